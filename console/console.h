@@ -1,0 +1,129 @@
+// Console services: the program's only way to the screen, the keyboard, the
+// mouse and the display. Everything above this layer sees an 80x25 screen of
+// character and colour cells, PC keys and a mouse in 640x200 pixels; how the
+// terminal shows and reports them is the console's own business.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// ---- Screen -------------------------------------------------------------
+
+// A colour byte: background * 16 + foreground, PC text-mode palette. Bit 7 is
+// a bright background once PrepareDisplay has run.
+using TextAttribute = std::uint8_t;
+
+struct ScreenCell {
+    std::uint8_t character;  // code page 437
+    TextAttribute attribute;
+};
+
+inline constexpr int screenColumnCount = 80;
+inline constexpr int screenRowCount = 25;
+inline constexpr int screenCellCount = screenColumnCount * screenRowCount;
+
+// The text screen, row by row from the top left corner; drawing code writes it
+// directly. Cell (column, row), 1-based, is ScreenCells[(row-1)*80 + column-1].
+extern ScreenCell ScreenCells[screenCellCount];
+
+inline ScreenCell& CellAt(int column, int row) {
+    return ScreenCells[(row - 1) * screenColumnCount + (column - 1)];
+}
+
+// Returns once the display may be changed without tearing: it shows what the
+// screen holds now, at most once a display refresh.
+void WaitForRetrace();
+
+void SetForeground(int colour);  // 0-15
+void SetBackground(int colour);  // only colour modulo 8 counts
+TextAttribute CurrentAttribute();
+
+// All cells blank in the current colours, cursor to (1, 1).
+void ClearScreen();
+
+// 1-based; a position off the screen leaves the cursor where it is.
+void MoveCursor(int column, int row);
+int CursorColumn();
+int CursorRow();
+
+// Teletype output at the cursor in the current colours. Carriage return, line
+// feed, backspace and bell act; every other byte is shown as its glyph. The
+// cursor wraps past column 80; below row 25 the screen scrolls up, the new row
+// blank in the current colours. WriteLine adds carriage return and line feed.
+void WriteText(std::string_view text);
+void WriteLine(std::string_view text);
+
+void ShowCursor();  // an underline
+void HideCursor();
+
+// ---- Keyboard -------------------------------------------------------------
+
+// Waits for a key. An ordinary key gives its character code, an extended key
+// 0 and on the next call its scan code.
+std::uint8_t GetKey();
+// True while a key, or the second half of an extended key, waits.
+bool KeyWaiting();
+
+struct ShiftState {
+    bool right;
+    bool left;
+};
+ShiftState ShiftKeys();
+
+// While hooked, the hook receives every raw keyboard byte (set 1 scan codes,
+// bit 7 set on release, 0xE0 before extended keys) and GetKey, KeyWaiting and
+// ShiftKeys see nothing of it.
+using KeyboardHook = void (*)(std::uint8_t rawByte);
+void HookKeyboard(KeyboardHook hook);
+void UnhookKeyboard();
+KeyboardHook CurrentKeyboardHook();  // nullptr when unhooked
+
+// Delivers to the hook whatever the keyboard sent since the last call. When
+// nothing new has come it may wait briefly for the keyboard.
+void PollKeyboard();
+
+// ---- Display ---------------------------------------------------------------
+
+int ScreenColumns();  // 80
+int ScreenRows();     // 25
+
+// At start: bright backgrounds instead of blinking, line graphics on.
+void PrepareDisplay();
+// The new shape of a character code: 16 rows, top first, bit 7 leftmost, and
+// the Unicode character the shape depicts, which a terminal shows instead.
+void LoadGlyph(std::uint8_t code, const std::uint8_t rows[16], char32_t shape);
+// The standard shapes of all codes are back.
+void RestoreFont();
+
+// ---- Mouse -----------------------------------------------------------------
+
+struct MouseState {
+    int x;  // pixels, 8 a cell: column = x / 8 + 1
+    int y;  // pixels, 8 a cell: row = y / 8 + 1
+    std::uint8_t buttons;  // bit 0 left, bit 1 right
+    friend bool operator==(const MouseState&, const MouseState&) = default;
+};
+
+// Resets the mouse; tells whether there is one.
+bool ResetMouse();
+void ShowMouse();
+void HideMouse();
+// The pointer and buttons now. When nothing has changed since the last look
+// at the terminal it may wait briefly for it.
+MouseState ReadMouse();
+void LimitMouseX(int minimum, int maximum);  // pixels; the pointer stays inside
+void LimitMouseY(int minimum, int maximum);
+
+// ---- Process ---------------------------------------------------------------
+
+// Ends the program: the terminal comes back as it was, the screen's lines down
+// to the cursor row stay in the user's scrollback, and the process exits.
+[[noreturn]] void EndProgram(int exitCode);
+
+// Prints text on the normal screen, without ever showing the emulated one,
+// and exits.
+[[noreturn]] void PrintAndEnd(std::string_view text, int exitCode);
+
+// The run-time error stop: "Runtime error NNN at PLACE." at the cursor, then
+// EndProgram(errorNumber).
+[[noreturn]] void StopWithRunTimeError(int errorNumber, std::string_view place);

@@ -1,0 +1,48 @@
+// Frames: what the terminal must be sent so that it shows the emulated
+// screen. Only what changed since the last frame is sent, with the cheapest
+// cursor movement and the colour state tracked, in one buffer wrapped in
+// synchronized output (mode 2026) so that no terminal shows half a frame.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+struct FrameView {
+    const ScreenCell* cells;  // the 80x25 screen
+    int cursorColumn;         // 1-based
+    int cursorRow;
+    bool cursorVisible;
+    bool brightBackground;  // attribute bit 7: bright background, else blink
+    bool trueColour;        // exact VGA palette; otherwise the 16 ANSI colours
+    int terminalColumns;    // the terminal's size now
+    int terminalRows;
+    const char* hint;  // a line for row 26 when the terminal has one, or nullptr
+};
+
+// What the terminal shows, as far as the frames have told it.
+struct FrameState {
+    bool valid = false;  // false: the next frame repaints everything
+    char32_t glyphs[screenCellCount];
+    TextAttribute attributes[screenCellCount];
+    bool hintShown;
+    bool sizeNoticeShown;
+    // The terminal's own cursor and colours after the last frame.
+    int cursorColumn;
+    int cursorRow;
+    bool cursorVisible;
+    int sgrAttribute;  // the attribute whose colours are in force; -1 unknown
+};
+
+// Appends to out the bytes of the next frame, nothing at all when the terminal
+// already shows the view, and updates state. A terminal smaller than 80x25
+// gets a short notice with the size needed and the size now instead.
+void BuildFrame(const FrameView& view, FrameState& state, std::string& out);
+
+// Forgets what the terminal shows, so that the next frame repaints it all
+// (after a resize, a resume, or anything else that may have spoilt it).
+void InvalidateFrame(FrameState& state);
+
+// Rows 1 to lastRow as UTF-8 text of the displayed characters, trailing blanks
+// trimmed, each line ended by "\n": the screen left in the user's scrollback.
+void AppendPlainLines(const ScreenCell* cells, int lastRow, std::string& out);

@@ -1,0 +1,131 @@
+// The headless device: a scripted terminal for tests.
+#include "console/headless_device.h"
+
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+#include "console/session_control.h"
+#include "console/terminal_device.h"
+
+namespace {
+
+// After this many reads that found the script exhausted the program is taken
+// to wait for input that will never come.
+constexpr int exhaustedReadLimit = 500;
+
+struct ScriptItem {
+    bool isEvent;
+    InputEvent event;
+    std::string bytes;
+};
+
+struct Headless {
+    HeadlessOptions options;
+    std::deque<ScriptItem> script;
+    std::string output;
+    std::string printed;
+    int exhaustedReads = 0;
+    HeadlessExitHandler exitHandler = nullptr;
+};
+
+Headless headless;
+
+bool IsTerminal() { return true; }
+bool EnterRawMode() { return true; }
+void LeaveRawMode() {}
+
+// Answers the capability query as the configured terminal would.
+void Write(const char* bytes, std::size_t length) {
+    std::string_view sent(bytes, length);
+    headless.output.append(sent);
+    if (sent.find("\x1b[c") != std::string_view::npos) {
+        std::string reply = headless.options.kittyKeyboard ? "\x1b[?0u" : "";
+        reply += "\x1b[?62;22c";
+        headless.script.push_front({false, {}, reply});
+    }
+}
+
+[[noreturn]] void Exit(int exitCode) {
+    if (headless.exitHandler != nullptr) {
+        headless.exitHandler(exitCode);
+    }
+    std::_Exit(exitCode);
+}
+
+bool Read(std::string& bytes, std::deque<InputEvent>& events, int, bool&) {
+    if (headless.script.empty()) {
+        if (++headless.exhaustedReads > exhaustedReadLimit) {
+            Exit(headlessScriptExhausted);
+        }
+        return false;
+    }
+    headless.exhaustedReads = 0;
+    ScriptItem item = headless.script.front();
+    headless.script.pop_front();
+    if (item.isEvent) {
+        if (item.event.kind == InputEvent::Kind::Resize) {
+            headless.options.columns = item.event.columns;
+            headless.options.rows = item.event.rows;
+        }
+        events.push_back(item.event);
+    } else {
+        bytes += item.bytes;
+    }
+    return true;
+}
+
+void Size(int& columns, int& rows) {
+    columns = headless.options.columns;
+    rows = headless.options.rows;
+}
+
+const char* Environment(const char* name) {
+    std::string_view variable(name);
+    if (variable == "COLORTERM") {
+        return headless.options.trueColour ? "truecolor" : "";
+    }
+    if (variable == "TERM") {
+        return headless.options.mouse ? "xterm-256color" : "linux";
+    }
+    return nullptr;
+}
+
+void Print(const std::string& text) { headless.printed += text; }
+void Suspend() {}
+
+const TerminalDevice headlessTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, Write,   Read,
+                                         Size,       Environment,  Print,        Suspend, Exit};
+
+}  // namespace
+
+void UseHeadlessDevice(const HeadlessOptions& options) {
+    HeadlessExitHandler handler = headless.exitHandler;
+    headless = Headless{};
+    headless.options = options;
+    headless.exitHandler = handler;
+    device = &headlessTerminal;
+    ResetSession();
+}
+
+void HeadlessPushEvent(const InputEvent& event) { headless.script.push_back({true, event, {}}); }
+
+void HeadlessPushBytes(std::string_view bytes) {
+    headless.script.push_back({false, {}, std::string(bytes)});
+}
+
+void HeadlessPushResize(int columns, int rows) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Resize;
+    event.columns = columns;
+    event.rows = rows;
+    HeadlessPushEvent(event);
+}
+
+int HeadlessPendingInput() { return static_cast<int>(headless.script.size()); }
+
+const std::string& HeadlessOutput() { return headless.output; }
+void HeadlessClearOutput() { headless.output.clear(); }
+const std::string& HeadlessPrinted() { return headless.printed; }
+
+void HeadlessOnExit(HeadlessExitHandler handler) { headless.exitHandler = handler; }

@@ -1,0 +1,42 @@
+// The headless device: a scripted terminal for tests. The script gives the
+// program one input event (or one chunk of terminal bytes) per read, in
+// order; everything the console sends is recorded. When the program waits for
+// input and the script is exhausted, the run ends with exit code
+// headlessScriptExhausted, so a test that forgot a key fails instead of
+// hanging.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/input_event.h"
+
+struct HeadlessOptions {
+    int columns = 80;
+    int rows = 25;
+    bool kittyKeyboard = true;  // answers the keyboard query and reports releases
+    bool trueColour = true;
+    bool mouse = true;
+};
+
+inline constexpr int headlessScriptExhausted = 99;
+
+// Switches the console to the headless device with a fresh console state
+// (screen, keyboard, mouse, font, terminal not yet entered).
+void UseHeadlessDevice(const HeadlessOptions& options);
+
+void HeadlessPushEvent(const InputEvent& event);
+void HeadlessPushBytes(std::string_view bytes);  // decoded like a terminal's input
+void HeadlessPushResize(int columns, int rows);
+int HeadlessPendingInput();
+
+// Everything sent to the terminal so far, and a way to start afresh.
+const std::string& HeadlessOutput();
+void HeadlessClearOutput();
+// What the run left printed on the normal screen after it ended.
+const std::string& HeadlessPrinted();
+
+// Called at the end of the run with the exit code instead of ending the
+// process; it must not return (a test harness ends the child process).
+using HeadlessExitHandler = void (*)(int exitCode);
+void HeadlessOnExit(HeadlessExitHandler handler);

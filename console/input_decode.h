@@ -1,0 +1,30 @@
+// Decoding what a terminal sends: keys in the kitty keyboard protocol and in
+// the xterm forms (CSI and SS3 sequences with modifier parameters, CSI 27;m;k~,
+// CSI k;m u, Alt as an ESC prefix, control bytes, UTF-8 text), SGR mouse
+// reports, and the replies to the capability queries. Table-driven.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "console/input_event.h"
+
+struct TerminalReplies {
+    bool primaryAttributes = false;  // CSI ? ... c came
+    bool kittyFlags = false;         // CSI ? flags u came
+    int kittyFlagValue = 0;
+};
+
+struct InputDecoder {
+    bool kittyActive = false;  // key events carry presses and releases
+    unsigned char mouseButtons = 0;  // buttons held, as the mouse reports told
+};
+
+// Decodes the complete sequences at the start of bytes into events and
+// replies, and returns how many bytes it used. A tail that may still grow (a
+// lone ESC, a partial sequence or UTF-8 character) is left for the next call,
+// unless final is set: then a lone ESC is the Escape key and any other partial
+// tail is dropped.
+std::size_t DecodeInput(InputDecoder& decoder, std::string_view bytes, bool final,
+                        std::vector<InputEvent>& events, TerminalReplies& replies);

@@ -1,0 +1,18 @@
+// The PC keyboard below and the BIOS above. Key events become set 1 scan
+// codes (make code, break code = make + 0x80, 0xE0 before the grey keys and
+// the right Alt and Control). Unhooked, they fill the type-ahead buffer of
+// character and scan code pairs and the Shift state; hooked, the hook gets
+// every byte. The operations of console.h for the keyboard live here.
+#pragma once
+
+#include "console/input_event.h"
+
+// One key event from the terminal. A key from a terminal without releases
+// presses its modifiers and itself; ReleaseTappedKeys lets them go.
+void DeliverKeyEvent(const KeyEvent& event);
+
+// Releases what the last press-only key pressed. True when there was any.
+bool ReleaseTappedKeys();
+
+// Empties the buffer, lets every key go and unhooks (a fresh keyboard).
+void ResetKeyboard();

@@ -1,0 +1,319 @@
+// The console's run in the terminal. One function enters the terminal and
+// sets every mode, one function leaves it and resets them, and every way out
+// (the end of the program, a run-time error, Ctrl+C, an ending signal, a
+// terminal that closes) goes through EndProgram and so through the latter.
+#include "console/session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/capabilities.h"
+#include "console/console.h"
+#include "console/frame_output.h"
+#include "console/input_decode.h"
+#include "console/mouse.h"
+#include "console/pc_keyboard.h"
+#include "console/screen.h"
+#include "console/session_control.h"
+#include "console/signals.h"
+#include "console/terminal_device.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A wait for input that found nothing blocks this long before the caller
+// looks again; input that arrives ends the wait at once.
+constexpr int idleWaitMs = 40;
+// How long a lone ESC waits for the rest of a sequence.
+constexpr int escapeWaitMs = 30;
+constexpr auto refreshInterval = std::chrono::milliseconds(16);
+
+constexpr char enterAlternateScreen[] = "\x1b[?1049h\x1b[?7l";
+constexpr char pushKittyFlags[] = "\x1b[>31u";  // disambiguate, events, alternates, all, text
+constexpr char mouseOn[] = "\x1b[?1002h\x1b[?1006h";
+constexpr char mouseOff[] = "\x1b[?1006l\x1b[?1002l";
+constexpr char popKittyFlags[] = "\x1b[<1u";
+constexpr char resetModes[] = "\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h";
+constexpr char leaveAlternateScreen[] = "\x1b[?1049l";
+
+constexpr char legacyKeysHint[] =
+    "Keys here: Shift+arrow is RightShift+arrow, Ctrl+arrow or Alt+arrow is LeftShift+arrow.";
+
+struct Session {
+    bool entered = false;
+    TerminalCapabilities capabilities;
+    InputDecoder decoder;
+    std::string pendingBytes;
+    std::deque<InputEvent> pendingEvents;
+    FrameState frame;
+    int terminalColumns = 80;
+    int terminalRows = 25;
+    bool brightBackground = false;
+    bool lastPumpDelivered = false;
+    Clock::time_point lastFrame{};
+};
+
+Session session;
+
+std::string ResetSequence() {
+    std::string bytes = resetModes;
+    if (session.capabilities.mouse) {
+        bytes += mouseOff;
+    }
+    if (session.capabilities.kittyKeyboard) {
+        bytes += popKittyFlags;
+    }
+    bytes += leaveAlternateScreen;
+    return bytes;
+}
+
+bool RowIsBlank(int row) {
+    for (int column = 1; column <= screenColumnCount; ++column) {
+        std::uint8_t c = CellAt(column, row).character;
+        if (c != ' ' && c != 0 && c != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rows down to the cursor row, without the blank ones at the end.
+int LastWrittenRow() {
+    int row = CursorRow();
+    while (row > 0 && RowIsBlank(row)) {
+        --row;
+    }
+    return row;
+}
+
+void Send(const std::string& bytes) { device->write(bytes.data(), bytes.size()); }
+
+void SetModes() {
+    std::string bytes = enterAlternateScreen;
+    if (session.capabilities.kittyKeyboard) {
+        bytes += pushKittyFlags;
+    }
+    if (session.capabilities.mouse) {
+        bytes += mouseOn;
+    }
+    Send(bytes);
+    RememberResetSequence(ResetSequence());
+    InvalidateFrame(session.frame);
+}
+
+[[noreturn]] void NoTerminal() {
+    device->print(
+        "coltag: this needs a terminal: standard input and output must be one, and TERM not "
+        "dumb.\n");
+    device->exit(1);
+}
+
+void EnterTerminal() {
+    if (!device->isTerminal() || !device->enterRawMode()) {
+        NoTerminal();
+    }
+    InstallSignalHandlers();
+    session.capabilities =
+        QueryCapabilities(session.decoder, session.pendingBytes, session.pendingEvents);
+    session.decoder.kittyActive = session.capabilities.kittyKeyboard;
+    device->size(session.terminalColumns, session.terminalRows);
+    SetModes();
+    session.entered = true;
+}
+
+void LeaveTerminal() {
+    if (!session.entered) {
+        return;
+    }
+    Send(ResetSequence());
+    device->leaveRawMode();
+    RemoveSignalHandlers();
+    session.entered = false;
+}
+
+void ShowScreen() {
+    if (!session.entered) {
+        EnterTerminal();
+    }
+    FrameView view{ScreenCells,
+                   CursorColumn(),
+                   CursorRow(),
+                   CursorVisible(),
+                   session.brightBackground,
+                   session.capabilities.trueColour,
+                   session.terminalColumns,
+                   session.terminalRows,
+                   session.capabilities.kittyKeyboard ? nullptr : legacyKeysHint};
+    std::string bytes(static_cast<std::size_t>(TakeBells()), '\a');
+    BuildFrame(view, session.frame, bytes);
+    if (!bytes.empty()) {
+        Send(bytes);
+    }
+    session.lastFrame = Clock::now();
+}
+
+void TakeNewSize() {
+    device->size(session.terminalColumns, session.terminalRows);
+    InvalidateFrame(session.frame);
+}
+
+void Resume() {
+    device->enterRawMode();
+    InstallSignalHandlers();
+    SetModes();
+    TakeNewSize();
+    ShowScreen();
+}
+
+void LookAtSignals() {
+    if (!session.entered) {
+        return;
+    }
+    if (int signal = TakeEndingSignal(); signal != 0) {
+        EndProgram(128 + signal);
+    }
+    if (TakeStopRequest()) {
+        SuspendRun();
+    }
+    if (TakeContinued()) {
+        // Stopped and continued by someone else: the shell may have changed
+        // the terminal meanwhile.
+        device->enterRawMode();
+        InvalidateFrame(session.frame);
+    }
+    if (TakeResized()) {
+        TakeNewSize();
+    }
+}
+
+void Decode(bool final) {
+    std::vector<InputEvent> events;
+    TerminalReplies replies;
+    std::size_t used = DecodeInput(session.decoder, session.pendingBytes, final, events, replies);
+    session.pendingBytes.erase(0, used);
+    session.pendingEvents.insert(session.pendingEvents.end(), events.begin(), events.end());
+}
+
+void ReadTerminal(int timeoutMs) {
+    bool closed = false;
+    if (!device->read(session.pendingBytes, session.pendingEvents, timeoutMs, closed)) {
+        if (closed) {
+            EndProgram(128 + SIGHUP);
+        }
+        return;
+    }
+    Decode(false);
+    if (session.pendingEvents.empty() && !session.pendingBytes.empty()) {
+        // A lone ESC, or a sequence cut in two: give the rest a moment.
+        device->read(session.pendingBytes, session.pendingEvents, escapeWaitMs, closed);
+        Decode(true);
+    }
+}
+
+bool NextEvent(InputEvent& event, int timeoutMs) {
+    if (session.pendingEvents.empty()) {
+        ReadTerminal(timeoutMs);
+        LookAtSignals();
+    }
+    if (session.pendingEvents.empty()) {
+        return false;
+    }
+    event = session.pendingEvents.front();
+    session.pendingEvents.pop_front();
+    return true;
+}
+
+void Deliver(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::Key:
+            DeliverKeyEvent(event.key);
+            break;
+        case InputEvent::Kind::Mouse:
+            DeliverMouseEvent(event.mouse);
+            break;
+        case InputEvent::Kind::Resize:
+            TakeNewSize();
+            break;
+    }
+}
+
+}  // namespace
+
+bool PumpInput() {
+    LookAtSignals();
+    ShowScreen();
+    bool delivered = ReleaseTappedKeys();
+    if (!delivered) {
+        InputEvent event;
+        delivered = NextEvent(event, session.lastPumpDelivered ? 0 : idleWaitMs);
+        if (delivered) {
+            Deliver(event);
+        }
+    }
+    session.lastPumpDelivered = delivered;
+    return delivered;
+}
+
+void WaitForRetrace() {
+    LookAtSignals();
+    if (!session.entered || Clock::now() - session.lastFrame >= refreshInterval) {
+        ShowScreen();
+    }
+}
+
+void PrepareDisplay() { session.brightBackground = true; }
+
+bool TerminalHasMouse() { return session.entered && session.capabilities.mouse; }
+
+void EndProgram(int exitCode) {
+    if (session.entered) {
+        ShowScreen();
+    }
+    LeaveTerminal();
+    std::string lines;
+    AppendPlainLines(ScreenCells, LastWrittenRow(), lines);
+    device->print(lines);
+    device->exit(exitCode);
+}
+
+void PrintAndEnd(std::string_view text, int exitCode) {
+    LeaveTerminal();
+    device->print(std::string(text));
+    device->exit(exitCode);
+}
+
+void StopWithRunTimeError(int errorNumber, std::string_view place) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", errorNumber % 1000);
+    WriteText("Runtime error ");
+    WriteText(number);
+    WriteText(" at ");
+    WriteText(place);
+    WriteLine(".");
+    EndProgram(errorNumber);
+}
+
+void InterruptRun() { EndProgram(130); }
+
+void SuspendRun() {
+    if (!session.entered) {
+        return;
+    }
+    LeaveTerminal();
+    device->suspend();
+    // Here again after SIGCONT.
+    session.entered = true;
+    Resume();
+}
+
+void ResetSession() {
+    session = Session{};
+    ResetScreen();
+    ResetKeyboard();
+    ResetMouseState();
+    RestoreFont();
+}

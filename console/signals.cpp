@@ -1,0 +1,112 @@
+// Signal handling for the console.
+#include "console/signals.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+volatile std::sig_atomic_t endingSignal = 0;
+volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
+
+termios crashMode;
+bool crashModeKnown = false;
+char resetBytes[256];
+std::size_t resetLength = 0;
+
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void NoteEnding(int signal) {
+    if (endingSignal == 0) {
+        endingSignal = signal;
+    }
+}
+void NoteStop(int) { stopRequested = 1; }
+void NoteContinue(int) { continued = 1; }
+void NoteResize(int) { resized = 1; }
+
+// Only async-signal-safe calls: the terminal back as it was, then the crash
+// goes on as it would have without us.
+void RestoreOnCrash(int signal) {
+    if (resetLength > 0) {
+        ssize_t ignored = write(STDOUT_FILENO, resetBytes, resetLength);
+        (void)ignored;
+    }
+    if (crashModeKnown) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &crashMode);
+    }
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void Handle(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a wait for input wakes up to look
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+    for (int signal : endingSignals) {
+        Handle(signal, NoteEnding);
+    }
+    for (int signal : crashSignals) {
+        Handle(signal, RestoreOnCrash);
+    }
+    Handle(SIGTSTP, NoteStop);
+    Handle(SIGCONT, NoteContinue);
+    Handle(SIGWINCH, NoteResize);
+    Handle(SIGPIPE, SIG_IGN);
+}
+
+void RemoveSignalHandlers() {
+    for (int signal : endingSignals) {
+        Handle(signal, SIG_DFL);
+    }
+    for (int signal : crashSignals) {
+        Handle(signal, SIG_DFL);
+    }
+    Handle(SIGTSTP, SIG_DFL);
+    Handle(SIGCONT, SIG_DFL);
+    Handle(SIGWINCH, SIG_DFL);
+    resetLength = 0;
+    crashModeKnown = false;
+}
+
+void RememberTerminalMode(const termios& mode) {
+    crashMode = mode;
+    crashModeKnown = true;
+}
+
+void RememberResetSequence(std::string_view bytes) {
+    resetLength = 0;
+    if (bytes.size() <= sizeof resetBytes) {
+        std::memcpy(resetBytes, bytes.data(), bytes.size());
+        resetLength = bytes.size();
+    }
+}
+
+int TakeEndingSignal() {
+    int signal = endingSignal;
+    endingSignal = 0;
+    return signal;
+}
+
+namespace {
+bool Take(volatile std::sig_atomic_t& flag) {
+    bool was = flag != 0;
+    flag = 0;
+    return was;
+}
+}  // namespace
+
+bool TakeStopRequest() { return Take(stopRequested); }
+bool TakeContinued() { return Take(continued); }
+bool TakeResized() { return Take(resized); }

@@ -1,0 +1,26 @@
+// Signals while the terminal is ours. Ending and stopping signals are only
+// noted here and acted on when the console next looks at the terminal, so
+// that no file is left half-written; a crash restores the terminal at once.
+#pragma once
+
+#include <termios.h>
+
+#include <csignal>
+#include <string_view>
+
+// Handlers in, while the terminal is ours; and out again.
+void InstallSignalHandlers();
+void RemoveSignalHandlers();
+
+// The terminal mode to put back on a crash, and the bytes that reset every
+// mode the program set (kept in a static buffer, written from the handler).
+void RememberTerminalMode(const termios& mode);
+void RememberResetSequence(std::string_view bytes);
+
+// The ending signal that came (SIGINT, SIGTERM, SIGHUP), or 0; and whether a
+// stop (SIGTSTP), a continue (SIGCONT) or a size change (SIGWINCH) came since
+// the last look.
+int TakeEndingSignal();
+bool TakeStopRequest();
+bool TakeContinued();
+bool TakeResized();

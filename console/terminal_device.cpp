@@ -1,0 +1,117 @@
+// The user's terminal: standard input and output, raw mode through termios.
+#include "console/terminal_device.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/signals.h"
+
+namespace {
+
+termios savedMode;
+bool rawModeOn = false;
+
+bool IsTerminal() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+        return false;
+    }
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+bool EnterRawMode() {
+    if (tcgetattr(STDIN_FILENO, &savedMode) != 0) {
+        return false;
+    }
+    termios raw = savedMode;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+        return false;
+    }
+    rawModeOn = true;
+    RememberTerminalMode(savedMode);
+    return true;
+}
+
+void LeaveRawMode() {
+    if (rawModeOn) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &savedMode);
+        rawModeOn = false;
+    }
+}
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t written = ::write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN) {
+                pollfd out{fd, POLLOUT, 0};
+                poll(&out, 1, 100);
+                continue;
+            }
+            return;  // the terminal has gone; nothing more to show
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void Write(const char* bytes, std::size_t length) { WriteAll(STDOUT_FILENO, bytes, length); }
+
+bool Read(std::string& bytes, std::deque<InputEvent>&, int timeoutMs, bool& closed) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&in, 1, timeoutMs);
+    if (ready <= 0) {
+        return false;  // timeout, or a signal that the caller looks at
+    }
+    char buffer[4096];
+    ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(count));
+        return true;
+    }
+    if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        closed = true;
+    }
+    return false;
+}
+
+void Size(int& columns, int& rows) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columns = size.ws_col;
+        rows = size.ws_row;
+    } else {
+        columns = 80;
+        rows = 25;
+    }
+}
+
+const char* Environment(const char* name) { return std::getenv(name); }
+
+void Print(const std::string& text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
+
+void Suspend() {
+    std::signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+}
+
+[[noreturn]] void Exit(int exitCode) { std::exit(exitCode); }
+
+}  // namespace
+
+const TerminalDevice userTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, Write,   Read,
+                                     Size,       Environment,  Print,        Suspend, Exit};
+const TerminalDevice* device = &userTerminal;

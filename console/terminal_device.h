@@ -1,0 +1,32 @@
+// The device the console shows its screen on and reads its input from: the
+// user's terminal, or the headless device of the tests.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "console/input_event.h"
+
+struct TerminalDevice {
+    // Whether there is a terminal to draw on.
+    bool (*isTerminal)();
+    // Raw input and output while the program runs, and back as it was.
+    bool (*enterRawMode)();
+    void (*leaveRawMode)();
+    void (*write)(const char* bytes, std::size_t length);
+    // Waits up to timeoutMs for input and appends what came: terminal bytes
+    // to bytes, or ready-made events to events. False when nothing came; sets
+    // closed when the terminal has gone.
+    bool (*read)(std::string& bytes, std::deque<InputEvent>& events, int timeoutMs, bool& closed);
+    void (*size)(int& columns, int& rows);
+    const char* (*environment)(const char* name);
+    // Prints text on the normal screen (after the terminal is left).
+    void (*print)(const std::string& text);
+    // Stops the program until it is continued (Ctrl+Z).
+    void (*suspend)();
+    [[noreturn]] void (*exit)(int exitCode);
+};
+
+extern const TerminalDevice userTerminal;
+extern const TerminalDevice* device;

@@ -1,0 +1,20 @@
+// The program driver: start-up, the listing, the six selections, the passes
+// and the shutdown, and the state it shares with the passes and the writer.
+#pragma once
+
+#include <cstdint>
+
+#include "console/bounded_text.h"
+
+// Result of the last open: 0 success, otherwise the system's error code
+// (5 access denied, 2 not found).
+extern std::uint8_t openResult;
+// The description file's name, later the current target's name.
+extern BoundedText<13> currentName;
+
+// "File is read only! (" for openResult 5, otherwise "File not found! (",
+// then currentName and ")", as one line.
+void ReportOpenError();
+
+// The whole program; does not return (every way out ends the process).
+[[noreturn]] void ColtagMain(int argumentCount, char** arguments);

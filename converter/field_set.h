@@ -1,0 +1,28 @@
+// What the user marks and what the converter cuts from the description lines.
+#pragma once
+
+#include "console/bounded_text.h"
+#include "selector/screen_region.h"
+
+struct FieldSet {
+    ScreenRegion filenameRegion;
+    ScreenRegion artistRegion;
+    ScreenRegion titleRegion;
+    ScreenRegion albumRegion;
+    ScreenRegion commentRegion;
+    ScreenRegion yearRegion;
+    BoundedText<30> titleValue;
+    BoundedText<30> artistValue;
+    BoundedText<30> albumValue;
+    BoundedText<4> yearValue;
+    BoundedText<30> commentValue;
+    BoundedText<13> nameCut;
+};
+
+struct NameAffixes {
+    BoundedText<13> prefix;
+    BoundedText<13> suffix;
+};
+
+extern FieldSet Fields;
+extern NameAffixes Affixes;

@@ -1,0 +1,5 @@
+#include "converter/driver.h"
+
+int main(int argumentCount, char** arguments) {
+    ColtagMain(argumentCount, arguments);
+}

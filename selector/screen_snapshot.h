@@ -1,0 +1,28 @@
+// The highlight of a rectangle, the prompt rows 23 to 25, and copies of the
+// whole screen.
+#pragma once
+
+#include <cstdint>
+
+#include "console/bounded_text.h"
+#include "console/console.h"
+
+struct ScreenSnapshot {
+    ScreenCell cells[screenCellCount];
+};
+
+// Exclusive-or of mask into the attribute of every cell of the rectangle,
+// rows outer and columns inner; an empty rectangle changes nothing.
+void ToggleHighlight(std::uint8_t leftColumn, std::uint8_t rightColumn, std::uint8_t topRow,
+                     std::uint8_t bottomRow, std::uint8_t mask, bool waitForRetrace);
+// Rows 23 to 25 blank in white on black, cursor at column 1, row 23.
+void ClearPromptRows();
+// "Select the block of " fieldName "!" and the keys to use, in rows 23-25.
+void ShowSelectionPrompt(BoundedText<255> fieldName);
+
+// The start snapshot, with the cursor position at the time it was taken.
+void SaveScreen();
+void RestoreScreen();
+
+void TakeSnapshot(ScreenSnapshot& snapshot);
+void PutBackSnapshot(const ScreenSnapshot& snapshot);
