@@ -22,7 +22,10 @@ struct HeadlessOptions {
 inline constexpr int headlessScriptExhausted = 99;
 
 // Switches the console to the headless device with a fresh console state
-// (screen, keyboard, mouse, font, terminal not yet entered).
+// (screen, keyboard, mouse, font, terminal not yet entered). A test calls it
+// before anything that shows the screen or reads input (WaitForRetrace,
+// KeyWaiting, GetKey, ReadMouse, PollKeyboard); without it the console looks
+// for the user's terminal.
 void UseHeadlessDevice(const HeadlessOptions& options);
 
 void HeadlessPushEvent(const InputEvent& event);
