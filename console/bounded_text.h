@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 template <int capacity>
@@ -17,10 +18,19 @@ struct BoundedText {
 
     BoundedText() = default;
     BoundedText(std::string_view text) { Assign(text); }  // NOLINT: converts like a string
+    BoundedText(const char* text) { Assign(text); }       // NOLINT
+    BoundedText(const std::string& text) { Assign(text); }  // NOLINT
     template <int otherCapacity>
     BoundedText(const BoundedText<otherCapacity>& other) {  // NOLINT
         Assign(other.View());
     }
+
+    BoundedText& operator=(std::string_view text) {
+        Assign(text);
+        return *this;
+    }
+    BoundedText& operator=(const char* text) { return *this = std::string_view(text); }
+    BoundedText& operator=(const std::string& text) { return *this = std::string_view(text); }
 
     static constexpr int Capacity() { return capacity; }
     int Length() const { return length; }

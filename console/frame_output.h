@@ -25,13 +25,20 @@ struct FrameState {
     bool valid = false;  // false: the next frame repaints everything
     char32_t glyphs[screenCellCount];
     TextAttribute attributes[screenCellCount];
-    bool hintShown;
-    bool sizeNoticeShown;
-    // The terminal's own cursor and colours after the last frame.
-    int cursorColumn;
-    int cursorRow;
-    bool cursorVisible;
-    int sgrAttribute;  // the attribute whose colours are in force; -1 unknown
+    bool hintShown = false;
+    bool sizeNoticeShown = false;
+    // The terminal's own cursor and colours after the last frame. A column
+    // past the terminal's width is the cursor waiting at the margin to wrap.
+    int cursorColumn = 1;
+    int cursorRow = 1;
+    bool cursorVisible = false;
+    int sgrAttribute = -1;  // the attribute whose colours are in force; -1 unknown
+    // The view the last frame was built for; a change of any repaints it all.
+    int terminalColumns = 0;
+    int terminalRows = 0;
+    bool brightBackground = false;
+    bool trueColour = false;
+    std::string hintText;  // what row 26 shows
 };
 
 // Appends to out the bytes of the next frame, nothing at all when the terminal

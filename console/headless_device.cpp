@@ -15,8 +15,7 @@ namespace {
 constexpr int exhaustedReadLimit = 500;
 
 struct ScriptItem {
-    bool isEvent;
-    InputEvent event;
+    std::vector<InputEvent> events;
     std::string bytes;
 };
 
@@ -42,7 +41,7 @@ void Write(const char* bytes, std::size_t length) {
     if (sent.find("\x1b[c") != std::string_view::npos) {
         std::string reply = headless.options.kittyKeyboard ? "\x1b[?0u" : "";
         reply += "\x1b[?62;22c";
-        headless.script.push_front({false, {}, reply});
+        headless.script.push_front({{}, reply});
     }
 }
 
@@ -53,7 +52,10 @@ void Write(const char* bytes, std::size_t length) {
     std::_Exit(exitCode);
 }
 
-bool Read(std::string& bytes, std::deque<InputEvent>& events, int, bool&) {
+bool Read(std::string& bytes, std::deque<InputEvent>& events, int timeoutMs, bool&) {
+    if (timeoutMs == 0) {
+        return false;  // the user types only once the program waits
+    }
     if (headless.script.empty()) {
         if (++headless.exhaustedReads > exhaustedReadLimit) {
             Exit(headlessScriptExhausted);
@@ -63,15 +65,14 @@ bool Read(std::string& bytes, std::deque<InputEvent>& events, int, bool&) {
     headless.exhaustedReads = 0;
     ScriptItem item = headless.script.front();
     headless.script.pop_front();
-    if (item.isEvent) {
-        if (item.event.kind == InputEvent::Kind::Resize) {
-            headless.options.columns = item.event.columns;
-            headless.options.rows = item.event.rows;
+    for (const InputEvent& event : item.events) {
+        if (event.kind == InputEvent::Kind::Resize) {
+            headless.options.columns = event.columns;
+            headless.options.rows = event.rows;
         }
-        events.push_back(item.event);
-    } else {
-        bytes += item.bytes;
+        events.push_back(event);
     }
+    bytes += item.bytes;
     return true;
 }
 
@@ -108,10 +109,14 @@ void UseHeadlessDevice(const HeadlessOptions& options) {
     ResetSession();
 }
 
-void HeadlessPushEvent(const InputEvent& event) { headless.script.push_back({true, event, {}}); }
+void HeadlessPushEvent(const InputEvent& event) { headless.script.push_back({{event}, {}}); }
+
+void HeadlessPushBurst(const std::vector<InputEvent>& events) {
+    headless.script.push_back({events, {}});
+}
 
 void HeadlessPushBytes(std::string_view bytes) {
-    headless.script.push_back({false, {}, std::string(bytes)});
+    headless.script.push_back({{}, std::string(bytes)});
 }
 
 void HeadlessPushResize(int columns, int rows) {

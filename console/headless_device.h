@@ -1,6 +1,8 @@
 // The headless device: a scripted terminal for tests. The script gives the
-// program one input event (or one chunk of terminal bytes) per read, in
-// order; everything the console sends is recorded. When the program waits for
+// program its input as a user types: one item (an event, a burst of events
+// typed at once, or a chunk of terminal bytes) each time the program waits
+// for the terminal, never while it is still taking in the last one.
+// Everything the console sends is recorded. When the program waits for
 // input and the script is exhausted, the run ends with exit code
 // headlessScriptExhausted, so a test that forgot a key fails instead of
 // hanging.
@@ -8,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/input_event.h"
 
@@ -29,6 +32,8 @@ inline constexpr int headlessScriptExhausted = 99;
 void UseHeadlessDevice(const HeadlessOptions& options);
 
 void HeadlessPushEvent(const InputEvent& event);
+// Events that arrive together, as keys typed ahead while the program is busy.
+void HeadlessPushBurst(const std::vector<InputEvent>& events);
 void HeadlessPushBytes(std::string_view bytes);  // decoded like a terminal's input
 void HeadlessPushResize(int columns, int rows);
 int HeadlessPendingInput();

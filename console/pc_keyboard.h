@@ -11,8 +11,15 @@
 // presses its modifiers and itself; ReleaseTappedKeys lets them go.
 void DeliverKeyEvent(const KeyEvent& event);
 
-// Releases what the last press-only key pressed. True when there was any.
+// Releases what the last press-only key pressed, once the program has read
+// it (taken its character from the buffer, or had its bytes through the
+// hook). True when it released anything.
 bool ReleaseTappedKeys();
+
+// True while a press-only key waits in the buffer for the program: the next
+// keys wait in the terminal meanwhile, so that each is seen with its own
+// modifiers.
+bool TapAwaitingRead();
 
 // Empties the buffer, lets every key go and unhooks (a fresh keyboard).
 void ResetKeyboard();

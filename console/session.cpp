@@ -41,7 +41,7 @@ constexpr char resetModes[] = "\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr char leaveAlternateScreen[] = "\x1b[?1049l";
 
 constexpr char legacyKeysHint[] =
-    "Keys here: Shift+arrow is RightShift+arrow, Ctrl+arrow or Alt+arrow is LeftShift+arrow.";
+    "Keys here: Shift+arrow is RightShift+arrow, Ctrl/Alt+arrow is LeftShift+arrow";
 
 struct Session {
     bool entered = false;
@@ -53,7 +53,6 @@ struct Session {
     int terminalColumns = 80;
     int terminalRows = 25;
     bool brightBackground = false;
-    bool lastPumpDelivered = false;
     Clock::time_point lastFrame{};
 };
 
@@ -243,18 +242,17 @@ void Deliver(const InputEvent& event) {
 
 }  // namespace
 
-bool PumpInput() {
+bool PumpInput(bool mayWait) {
     LookAtSignals();
     ShowScreen();
     bool delivered = ReleaseTappedKeys();
-    if (!delivered) {
+    if (!delivered && !TapAwaitingRead()) {
         InputEvent event;
-        delivered = NextEvent(event, session.lastPumpDelivered ? 0 : idleWaitMs);
+        delivered = NextEvent(event, mayWait ? idleWaitMs : 0);
         if (delivered) {
             Deliver(event);
         }
     }
-    session.lastPumpDelivered = delivered;
     return delivered;
 }
 

@@ -4,9 +4,12 @@
 
 // Shows the screen, then takes one event from the terminal and delivers it:
 // a key to the PC keyboard, a mouse report to the mouse, a size to the
-// display. When the call before found nothing, it waits up to a few
-// milliseconds for the terminal. True when it delivered anything.
-bool PumpInput();
+// display. With mayWait it waits up to a few milliseconds for the terminal
+// when nothing is there, so that a program polling for input uses next to no
+// processor time; the polling calls ask for the wait only when their last
+// look found nothing, so a look right after a change sees the screen's state
+// as it is. True when it delivered anything.
+bool PumpInput(bool mayWait = true);
 
 // Whether the terminal reports a mouse.
 bool TerminalHasMouse();

@@ -13,7 +13,7 @@ run() {  # build folder, extra cmake options
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
-run "$top/build"
+run "$top/build" -DCMAKE_BUILD_TYPE=Release
 if [ "${COLTAG_SKIP_SANITIZERS:-}" != 1 ]; then
     run "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCOLTAG_SANITIZE=ON
 fi

@@ -1,0 +1,475 @@
+// Frames for the terminal: the cells that changed since the last frame, each
+// reached by the shortest cursor movement and given only the colour changes
+// it needs, then the hint row and the cursor.
+#include "console/frame_output.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "console/codepage.h"
+#include "console/palette.h"
+
+namespace {
+
+constexpr char32_t unknownGlyph = 0xFFFFFFFF;
+constexpr int hintRow = screenRowCount + 1;
+// Re-writing more unchanged cells than this never beats a cursor movement.
+constexpr int longestRewrittenGap = 8;
+
+constexpr std::string_view beginSynchronized = "\x1b[?2026h";
+constexpr std::string_view endSynchronized = "\x1b[?2026l";
+constexpr std::string_view clearTerminal = "\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view defaultColoursAndClearRow = "\x1b[0m\x1b[K";
+constexpr std::string_view hideCursor = "\x1b[?25l";
+constexpr std::string_view showUnderlineCursor = "\x1b[4 q\x1b[?25h";
+
+void AppendNumber(std::string& out, int number) {
+    out += std::to_string(number);
+}
+
+// ---- Cursor movement --------------------------------------------------------
+
+// CSI count final, the count left out where it is the default 1.
+void AppendCsi(std::string& out, int count, char final) {
+    out += "\x1b[";
+    if (count != 1) {
+        AppendNumber(out, count);
+    }
+    out += final;
+}
+
+std::string AbsoluteMove(int column, int row) {
+    std::string move = "\x1b[";
+    if (row != 1 || column != 1) {
+        AppendNumber(move, row);
+    }
+    if (column != 1) {
+        move += ';';
+        AppendNumber(move, column);
+    }
+    move += 'H';
+    return move;
+}
+
+void AppendVerticalMove(std::string& out, int rows) {
+    if (rows != 0) {
+        AppendCsi(out, std::abs(rows), rows > 0 ? 'B' : 'A');
+    }
+}
+
+// Relative or absolute along the row, whichever is shorter.
+void AppendHorizontalMove(std::string& out, int fromColumn, int toColumn) {
+    if (fromColumn == toColumn) {
+        return;
+    }
+    std::string relative;
+    AppendCsi(relative, std::abs(toColumn - fromColumn), toColumn > fromColumn ? 'C' : 'D');
+    std::string absolute;
+    AppendCsi(absolute, toColumn, 'G');
+    out += relative.size() <= absolute.size() ? relative : absolute;
+}
+
+// After the last column has been written the terminal may wrap or stay, so
+// only a carriage return or an absolute move tells where the cursor goes.
+bool WrapPending(const FrameView& view, const FrameState& state) {
+    return state.cursorColumn > view.terminalColumns;
+}
+
+std::string CheapestMove(const FrameView& view, const FrameState& state, int column, int row) {
+    std::string best = AbsoluteMove(column, row);
+    std::string fromLineStart = "\r";
+    AppendVerticalMove(fromLineStart, row - state.cursorRow);
+    AppendHorizontalMove(fromLineStart, 1, column);
+    if (fromLineStart.size() < best.size()) {
+        best = fromLineStart;
+    }
+    if (!WrapPending(view, state)) {
+        std::string relative;
+        AppendVerticalMove(relative, row - state.cursorRow);
+        AppendHorizontalMove(relative, state.cursorColumn, column);
+        if (relative.size() < best.size()) {
+            best = relative;
+        }
+    }
+    return best;
+}
+
+void MoveCursorTo(const FrameView& view, FrameState& state, int column, int row, std::string& out) {
+    if (state.cursorColumn == column && state.cursorRow == row) {
+        return;
+    }
+    out += CheapestMove(view, state, column, row);
+    state.cursorColumn = column;
+    state.cursorRow = row;
+}
+
+// ---- Colours ----------------------------------------------------------------
+
+struct CellColours {
+    int foreground;  // PC colours 0-15, -1 unknown
+    int background;
+    bool blink;
+};
+
+CellColours ColoursOf(int attribute, bool brightBackground) {
+    if (attribute < 0) {
+        return {-1, -1, false};
+    }
+    bool highBit = (attribute & 0x80) != 0;
+    int background = (attribute >> 4) & 7;
+    if (highBit && brightBackground) {
+        background += 8;
+    }
+    return {attribute & 15, background, highBit && !brightBackground};
+}
+
+void AppendParameter(std::string& parameters, int value) {
+    if (!parameters.empty()) {
+        parameters += ';';
+    }
+    AppendNumber(parameters, value);
+}
+
+void AppendColour(std::string& parameters, int colour, bool background, bool trueColour) {
+    if (trueColour) {
+        RgbColour rgb = VgaColour(colour);
+        AppendParameter(parameters, background ? 48 : 38);
+        AppendParameter(parameters, 2);
+        AppendParameter(parameters, rgb.red);
+        AppendParameter(parameters, rgb.green);
+        AppendParameter(parameters, rgb.blue);
+        return;
+    }
+    int ansi = AnsiColour(colour);
+    int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
+    AppendParameter(parameters, base + (ansi & 7));
+}
+
+// The SGR sequence that turns the colours of attribute from (-1: unknown)
+// into those of attribute to; empty when nothing changes.
+std::string ColourChange(int from, TextAttribute to, const FrameView& view) {
+    if (from == to) {
+        return {};
+    }
+    CellColours before = ColoursOf(from, view.brightBackground);
+    CellColours after = ColoursOf(to, view.brightBackground);
+    std::string parameters = from < 0 ? "0" : "";
+    if (after.foreground != before.foreground) {
+        AppendColour(parameters, after.foreground, false, view.trueColour);
+    }
+    if (after.background != before.background) {
+        AppendColour(parameters, after.background, true, view.trueColour);
+    }
+    if (after.blink != before.blink) {
+        AppendParameter(parameters, after.blink ? 5 : 25);
+    }
+    return parameters.empty() ? std::string() : "\x1b[" + parameters + "m";
+}
+
+// ---- Cells ------------------------------------------------------------------
+
+int ColumnOf(int index) {
+    return index % screenColumnCount + 1;
+}
+int RowOf(int index) {
+    return index / screenColumnCount + 1;
+}
+
+bool CellChanged(const FrameView& view, const FrameState& state, int index) {
+    const ScreenCell& cell = view.cells[index];
+    return state.glyphs[index] != DisplayedCharacter(cell.character) ||
+           state.attributes[index] != cell.attribute;
+}
+
+// The cells from fromIndex up to toIndex written as they are, with the
+// colour changes they need; sgrAttribute follows along.
+std::string CellText(const FrameView& view, int fromIndex, int toIndex, int& sgrAttribute) {
+    std::string text;
+    for (int index = fromIndex; index < toIndex; ++index) {
+        const ScreenCell& cell = view.cells[index];
+        text += ColourChange(sgrAttribute, cell.attribute, view);
+        sgrAttribute = cell.attribute;
+        AppendUtf8(text, DisplayedCharacter(cell.character));
+    }
+    return text;
+}
+
+// Re-writes the unchanged cells between the cursor and the cell at index when
+// that, with the colour change the cell then needs, is shorter than moveCost.
+bool RewriteGap(const FrameView& view, FrameState& state, int index, std::size_t moveCost,
+                std::string& out) {
+    int gap = ColumnOf(index) - state.cursorColumn;
+    if (state.cursorRow != RowOf(index) || gap <= 0 || gap > longestRewrittenGap) {
+        return false;
+    }
+    int sgrAttribute = state.sgrAttribute;
+    std::string text = CellText(view, index - gap, index, sgrAttribute);
+    if (text.size() + ColourChange(sgrAttribute, view.cells[index].attribute, view).size() >=
+        moveCost) {
+        return false;
+    }
+    out += text;
+    state.cursorColumn += gap;
+    state.sgrAttribute = sgrAttribute;
+    return true;
+}
+
+void ReachCell(const FrameView& view, FrameState& state, int index, std::string& out) {
+    int column = ColumnOf(index);
+    int row = RowOf(index);
+    if (state.cursorColumn == column && state.cursorRow == row) {
+        return;
+    }
+    std::string move = CheapestMove(view, state, column, row);
+    std::size_t moveCost =
+        move.size() + ColourChange(state.sgrAttribute, view.cells[index].attribute, view).size();
+    if (!RewriteGap(view, state, index, moveCost, out)) {
+        out += move;
+        state.cursorColumn = column;
+        state.cursorRow = row;
+    }
+}
+
+void WriteCell(const FrameView& view, FrameState& state, int index, std::string& out) {
+    out += CellText(view, index, index + 1, state.sgrAttribute);
+    state.glyphs[index] = DisplayedCharacter(view.cells[index].character);
+    state.attributes[index] = view.cells[index].attribute;
+    ++state.cursorColumn;
+}
+
+void PaintChangedCells(const FrameView& view, FrameState& state, std::string& out) {
+    for (int index = 0; index < screenCellCount; ++index) {
+        if (CellChanged(view, state, index)) {
+            ReachCell(view, state, index, out);
+            WriteCell(view, state, index, out);
+        }
+    }
+}
+
+// ---- Hint row ---------------------------------------------------------------
+
+bool Showable(char32_t character) {
+    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+        return false;
+    }
+    return character <= 0x10FFFF && (character < 0xD800 || character >= 0xE000);
+}
+
+// The next character of UTF-8 text; a malformed byte is U+FFFD.
+char32_t TakeCharacter(std::string_view& text) {
+    auto lead = static_cast<unsigned char>(text[0]);
+    int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        auto next = i < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[i]) : 0;
+        if ((next & 0xC0) != 0x80) {
+            length = 0;
+            break;
+        }
+        character = (character << 6) | (next & 0x3F);
+    }
+    if (length == 0) {
+        text.remove_prefix(1);
+        return U'\uFFFD';
+    }
+    text.remove_prefix(static_cast<std::size_t>(length));
+    return character;
+}
+
+// What row 26 shows: the hint cut to the terminal's width, anything a
+// terminal would act on shown as "?"; empty when there is no room or hint.
+std::string HintLine(const FrameView& view, int& width) {
+    std::string line;
+    width = 0;
+    if (view.hint == nullptr || view.terminalRows < hintRow) {
+        return line;
+    }
+    std::string_view text = view.hint;
+    for (; width < view.terminalColumns && !text.empty(); ++width) {
+        char32_t character = TakeCharacter(text);
+        AppendUtf8(line, Showable(character) ? character : U'?');
+    }
+    return line;
+}
+
+void PaintHint(const FrameView& view, FrameState& state, std::string& out) {
+    int width = 0;
+    std::string line = HintLine(view, width);
+    if (line == state.hintText) {
+        return;
+    }
+    MoveCursorTo(view, state, 1, hintRow, out);
+    out += defaultColoursAndClearRow;
+    out += line;
+    state.sgrAttribute = -1;
+    state.cursorColumn = 1 + width;
+    state.hintText = line;
+    state.hintShown = !line.empty();
+}
+
+// ---- Cursor -----------------------------------------------------------------
+
+void PlaceCursor(const FrameView& view, FrameState& state, bool repaint, std::string& out) {
+    if (!view.cursorVisible) {
+        if (state.cursorVisible || repaint) {
+            out += hideCursor;
+        }
+        state.cursorVisible = false;
+        return;
+    }
+    MoveCursorTo(view, state, std::clamp(view.cursorColumn, 1, screenColumnCount),
+                 std::clamp(view.cursorRow, 1, screenRowCount), out);
+    if (!state.cursorVisible || repaint) {
+        out += showUnderlineCursor;
+    }
+    state.cursorVisible = true;
+}
+
+// ---- Whole frames -----------------------------------------------------------
+
+void RememberView(const FrameView& view, FrameState& state) {
+    state.terminalColumns = view.terminalColumns;
+    state.terminalRows = view.terminalRows;
+    state.brightBackground = view.brightBackground;
+    state.trueColour = view.trueColour;
+}
+
+bool SameTerminalSize(const FrameView& view, const FrameState& state) {
+    return state.terminalColumns == view.terminalColumns && state.terminalRows == view.terminalRows;
+}
+
+bool NeedsRepaint(const FrameView& view, const FrameState& state) {
+    return !state.valid || !SameTerminalSize(view, state) ||
+           state.brightBackground != view.brightBackground || state.trueColour != view.trueColour;
+}
+
+// A blank terminal in its default colours, cursor home, nothing known shown.
+void ClearTerminal(const FrameView& view, FrameState& state, std::string& out) {
+    out += clearTerminal;
+    std::fill(std::begin(state.glyphs), std::end(state.glyphs), unknownGlyph);
+    state.cursorColumn = 1;
+    state.cursorRow = 1;
+    state.sgrAttribute = -1;
+    state.hintText.clear();
+    state.hintShown = false;
+    RememberView(view, state);
+}
+
+void PaintScreen(const FrameView& view, FrameState& state, std::string& out) {
+    bool repaint = NeedsRepaint(view, state);
+    if (repaint) {
+        ClearTerminal(view, state, out);
+        state.valid = true;
+        state.sizeNoticeShown = false;
+    }
+    PaintChangedCells(view, state, out);
+    PaintHint(view, state, out);
+    PlaceCursor(view, state, repaint, out);
+}
+
+bool TerminalTooSmall(const FrameView& view) {
+    return view.terminalColumns < screenColumnCount || view.terminalRows < screenRowCount;
+}
+
+void AddWord(std::vector<std::string>& lines, std::string& line, std::string_view word,
+             std::size_t width) {
+    if (!line.empty() && line.size() + 1 + word.size() <= width) {
+        line += ' ';
+        line += word;
+        return;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    for (; word.size() > width; word.remove_prefix(width)) {
+        lines.emplace_back(word.substr(0, width));
+    }
+    line = word;
+}
+
+// Plain text broken at its spaces into lines of at most width characters;
+// a word longer than a line is cut.
+std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (!text.empty()) {
+        std::size_t wordEnd = std::min(text.find(' '), text.size());
+        AddWord(lines, line, text.substr(0, wordEnd), width);
+        text.remove_prefix(std::min(wordEnd + 1, text.size()));
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string SizeNotice(const FrameView& view) {
+    return "coltag needs a terminal of at least " + std::to_string(screenColumnCount) + "x" +
+           std::to_string(screenRowCount) + "; this one is " +
+           std::to_string(view.terminalColumns) + "x" + std::to_string(view.terminalRows) + ".";
+}
+
+void PaintSizeNotice(const FrameView& view, FrameState& state, std::string& out) {
+    if (state.sizeNoticeShown && SameTerminalSize(view, state)) {
+        return;
+    }
+    ClearTerminal(view, state, out);
+    out += hideCursor;
+    std::vector<std::string> lines =
+        WrapText(SizeNotice(view), static_cast<std::size_t>(std::max(view.terminalColumns, 1)));
+    int shownLines = std::min(static_cast<int>(lines.size()), view.terminalRows);
+    for (int row = 1; row <= shownLines; ++row) {
+        out += AbsoluteMove(1, row);
+        out += lines[row - 1];
+    }
+    state.cursorColumn = view.terminalColumns + 1;
+    state.valid = false;
+    state.sizeNoticeShown = true;
+    state.cursorVisible = false;
+}
+
+bool Blank(char32_t character) {
+    return character == U' ' || character == U'\u00A0';
+}
+
+}  // namespace
+
+void BuildFrame(const FrameView& view, FrameState& state, std::string& out) {
+    std::size_t frameStart = out.size();
+    out += beginSynchronized;
+    std::size_t bodyStart = out.size();
+    if (TerminalTooSmall(view)) {
+        PaintSizeNotice(view, state, out);
+    } else {
+        PaintScreen(view, state, out);
+    }
+    if (out.size() == bodyStart) {
+        out.resize(frameStart);
+        return;
+    }
+    out += endSynchronized;
+}
+
+void InvalidateFrame(FrameState& state) {
+    state.valid = false;
+    state.sizeNoticeShown = false;
+    state.sgrAttribute = -1;
+    state.hintText.clear();
+    state.hintShown = false;
+}
+
+void AppendPlainLines(const ScreenCell* cells, int lastRow, std::string& out) {
+    for (int row = 1; row <= std::min(lastRow, screenRowCount); ++row) {
+        const ScreenCell* rowCells = cells + (row - 1) * screenColumnCount;
+        int length = screenColumnCount;
+        while (length > 0 && Blank(DisplayedCharacter(rowCells[length - 1].character))) {
+            --length;
+        }
+        for (int column = 0; column < length; ++column) {
+            AppendUtf8(out, DisplayedCharacter(rowCells[column].character));
+        }
+        out += '\n';
+    }
+}

@@ -1,0 +1,183 @@
+// Writing ID3v1 tags into the files named by the description.
+#include "converter/tag_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/console.h"
+#include "converter/confirm_overwrite.h"
+#include "converter/driver.h"
+#include "converter/field_set.h"
+
+namespace {
+
+constexpr int shortWriteError = 101;
+constexpr int shortReadError = 100;
+constexpr std::uint8_t notFound = 2;
+constexpr std::uint8_t accessDenied = 5;
+// The code a FIFO, device or socket leaves in openResult: the system's own
+// answer for a name that is no file to be read and written.
+constexpr std::uint8_t notRegularFile = ENXIO;
+
+struct TagTarget {
+    int handle = -1;
+    off_t size = 0;
+    std::uint8_t storedTag[tagSize];
+};
+
+TagTarget target;
+
+std::uint8_t OpenErrorCode(int error) {
+    switch (error) {
+        case ENOENT:
+            return notFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return accessDenied;
+        default:
+            return static_cast<std::uint8_t>(error);
+    }
+}
+
+// Opens currentName without waiting on a FIFO and without creating anything.
+std::uint8_t OpenTarget() {
+    if (currentName.Empty()) {
+        return notFound;
+    }
+    char path[BoundedText<13>::Capacity() + 1] = {};
+    std::memcpy(path, currentName.characters.data(), currentName.length);
+    target.handle = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    return target.handle < 0 ? OpenErrorCode(errno) : 0;
+}
+
+void CloseTarget() {
+    int result = close(target.handle);
+    target.handle = -1;
+    if (result != 0 && errno != EINTR) {
+        StopWithRunTimeError(errno, "TagFile");
+    }
+}
+
+// Only a regular file that someone may write is tagged; a file without any
+// write permission bit stays untouched even for root.
+std::uint8_t CheckTarget() {
+    struct stat status;
+    if (fstat(target.handle, &status) != 0) {
+        StopWithRunTimeError(errno, "TagFile");
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return notRegularFile;
+    }
+    if ((status.st_mode & 0222) == 0) {
+        return accessDenied;
+    }
+    target.size = status.st_size;
+    return 0;
+}
+
+template <int capacity>
+void PutField(std::uint8_t* field, const BoundedText<capacity>& value, const ScreenRegion& region,
+              bool hasTag) {
+    if (region.active != 0) {
+        std::memset(field, ' ', capacity);
+        std::memcpy(field, value.characters.data(), value.length);
+    } else if (!hasTag) {
+        std::memset(field, ' ', capacity);
+    }
+}
+
+// The 128 bytes of the tag, on top of the stored ones for an overwrite.
+void ComposeTag(std::uint8_t* tag, bool hasTag) {
+    if (hasTag) {
+        std::memcpy(tag, target.storedTag, tagSize);
+    }
+    std::memcpy(tag, "TAG", 3);
+    PutField(tag + 3, Fields.titleValue, Fields.titleRegion, hasTag);
+    PutField(tag + 33, Fields.artistValue, Fields.artistRegion, hasTag);
+    PutField(tag + 63, Fields.albumValue, Fields.albumRegion, hasTag);
+    PutField(tag + 93, Fields.yearValue, Fields.yearRegion, hasTag);
+    PutField(tag + 97, Fields.commentValue, Fields.commentRegion, hasTag);
+    if (!hasTag) {
+        tag[127] = newTagGenre;
+    }
+}
+
+ssize_t WriteAt(const std::uint8_t* bytes, off_t position) {
+    ssize_t written;
+    do {
+        written = pwrite(target.handle, bytes, tagSize, position);
+    } while (written < 0 && errno == EINTR);
+    return written;
+}
+
+[[noreturn]] void StopAfterFailedWrite(ssize_t written, int error, bool appended) {
+    if (appended) {
+        // A full disk must not leave half a tag behind; should the cut fail
+        // too, the stop still reports the write.
+        [[maybe_unused]] int cutResult = ftruncate(target.handle, target.size);
+    }
+    StopWithRunTimeError(written < 0 ? error : shortWriteError, "WriteTag");
+}
+
+void WriteTagMessage() {
+    BoundedText<255> message("Tagging ");
+    message.Append(currentName.View());
+    message.Append(" file...");
+    WriteLine(message.View());
+}
+
+}  // namespace
+
+bool ProbeTag() {
+    if (target.size < tagSize) {
+        return false;
+    }
+    ssize_t got;
+    do {
+        got = pread(target.handle, target.storedTag, tagSize, target.size - tagSize);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        StopWithRunTimeError(errno, "ProbeTag");
+    }
+    if (got < tagSize) {
+        StopWithRunTimeError(shortReadError, "ProbeTag");
+    }
+    return std::memcmp(target.storedTag, "TAG", 3) == 0;
+}
+
+void WriteTag(bool hasTag) {
+    std::uint8_t tag[tagSize];
+    ComposeTag(tag, hasTag);
+    WriteTagMessage();
+    off_t position = hasTag ? target.size - tagSize : target.size;
+    ssize_t written = WriteAt(tag, position);
+    if (written != tagSize) {
+        StopAfterFailedWrite(written, errno, !hasTag);
+    }
+}
+
+void TagFile() {
+    openResult = OpenTarget();
+    if (openResult != 0) {
+        ReportOpenError();
+        return;
+    }
+    openResult = CheckTarget();
+    if (openResult != 0) {
+        CloseTarget();
+        ReportOpenError();
+        return;
+    }
+    bool hasTag = ProbeTag();
+    if (!hasTag) {
+        WriteTag(false);
+    } else if (ConfirmOverwrite()) {
+        WriteTag(true);
+    }
+    CloseTarget();
+}

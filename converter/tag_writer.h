@@ -1,0 +1,26 @@
+// The ID3v1 tag writer: the last 128 bytes of a target file, "TAG" and the
+// title, artist, album, year and comment fields filled with spaces, then the
+// genre byte. A tag is written whole with one positioned write, or not at all.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int tagSize = 128;
+// The genre that the ID3v1 genre list calls Other, given to every new tag.
+inline constexpr std::uint8_t newTagGenre = 12;
+
+// Tags the regular file named currentName: a new tag appended to an untagged
+// file (also one shorter than a tag), or, once ConfirmOverwrite allows it, the
+// stored tag written over with the bytes of cancelled fields and the genre
+// kept. A name that opens no regular, writable file gets its ReportOpenError
+// line and is skipped; any failure after the open is the run-time error stop,
+// and an append that fails leaves the file at its old size.
+void TagFile();
+
+// For the target TagFile has open: reads its last 128 bytes, which are kept
+// for an overwrite, and tells whether they begin with "TAG".
+bool ProbeTag();
+
+// For the target TagFile has open: the "Tagging " line, then the tag written
+// over the stored one (hasTag) or appended.
+void WriteTag(bool hasTag);

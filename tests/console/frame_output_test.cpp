@@ -1,0 +1,710 @@
+#include "console/frame_output.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/codepage.h"
+#include "console/palette.h"
+
+namespace {
+
+// ---- A terminal that understands exactly the sequences frames may use -------
+
+struct TermColour {
+    enum Kind { Default, Ansi, Rgb } kind = Default;
+    int value = 0;  // ANSI 0-15, or 0xRRGGBB
+    friend bool operator==(const TermColour&, const TermColour&) = default;
+};
+
+struct TermCell {
+    char32_t glyph = U' ';
+    TermColour foreground;
+    TermColour background;
+    bool blink = false;
+};
+
+// Anything it does not know, a raw control byte, a relative move or text
+// while the cursor waits at the right margin (where terminals disagree) is
+// recorded as an error.
+struct TestTerminal {
+    int columns = 0;
+    int rows = 0;
+    std::vector<TermCell> cells;
+    int column = 1;
+    int row = 1;
+    bool wrapPending = false;
+    TermColour foreground;
+    TermColour background;
+    bool blink = false;
+    bool cursorVisible = true;
+    int cursorShape = 0;
+    bool synchronized = false;
+    std::vector<std::string> errors;
+};
+
+TermCell& TermAt(TestTerminal& t, int column, int row) {
+    return t.cells[(row - 1) * t.columns + (column - 1)];
+}
+const TermCell& TermAt(const TestTerminal& t, int column, int row) {
+    return t.cells[(row - 1) * t.columns + (column - 1)];
+}
+
+// A terminal full of leftovers, so that a frame that forgets a cell shows.
+TestTerminal SpoiltTerminal(int columns, int rows) {
+    TestTerminal t;
+    t.columns = columns;
+    t.rows = rows;
+    t.cells.assign(columns * rows, TermCell{U'#', {TermColour::Ansi, 3}, {TermColour::Ansi, 5}});
+    t.column = columns / 2;
+    t.row = rows / 2;
+    return t;
+}
+
+TermColour Ansi(int value) {
+    return {TermColour::Ansi, value};
+}
+TermColour Rgb(int value) {
+    return {TermColour::Rgb, value};
+}
+
+void Error(TestTerminal& t, const std::string& what) {
+    t.errors.push_back(what);
+}
+
+char32_t TakeUtf8(std::string_view& bytes) {
+    auto lead = static_cast<unsigned char>(bytes[0]);
+    int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length && i < static_cast<int>(bytes.size()); ++i) {
+        character = (character << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+    }
+    bytes.remove_prefix(std::min<std::size_t>(length, bytes.size()));
+    return character;
+}
+
+void Print(TestTerminal& t, char32_t glyph) {
+    if (t.wrapPending) {
+        Error(t, "text written past the right margin");
+        return;
+    }
+    TermAt(t, t.column, t.row) = {glyph, t.foreground, t.background, t.blink};
+    if (t.column == t.columns) {
+        t.wrapPending = true;
+    } else {
+        ++t.column;
+    }
+}
+
+int Parameter(const std::vector<int>& parameters, std::size_t i) {
+    return i < parameters.size() && parameters[i] >= 0 ? parameters[i] : 0;
+}
+int Count(const std::vector<int>& parameters) {
+    return std::max(Parameter(parameters, 0), 1);
+}
+
+void SelectGraphicRendition(TestTerminal& t, const std::vector<int>& p) {
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        int code = std::max(p[i], 0);
+        if (code == 0) {
+            t.foreground = t.background = TermColour{};
+            t.blink = false;
+        } else if (code == 5 || code == 25) {
+            t.blink = code == 5;
+        } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
+            t.foreground = Ansi(code % 10 + (code >= 90 ? 8 : 0));
+        } else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) {
+            t.background = Ansi(code % 10 + (code >= 100 ? 8 : 0));
+        } else if ((code == 38 || code == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+            TermColour colour = Rgb((p[i + 2] << 16) | (p[i + 3] << 8) | p[i + 4]);
+            (code == 38 ? t.foreground : t.background) = colour;
+            i += 4;
+        } else {
+            Error(t, "unknown SGR " + std::to_string(code));
+        }
+    }
+}
+
+void MoveRelative(TestTerminal& t, int columns, int rows) {
+    if (t.wrapPending) {
+        Error(t, "relative move from the right margin");
+    }
+    t.column = std::clamp(t.column + columns, 1, t.columns);
+    t.row = std::clamp(t.row + rows, 1, t.rows);
+    t.wrapPending = false;
+}
+
+void Erase(TestTerminal& t, int fromColumn, int fromRow, int toColumn, int toRow) {
+    for (int row = fromRow; row <= toRow; ++row) {
+        for (int column = (row == fromRow ? fromColumn : 1);
+             column <= (row == toRow ? toColumn : t.columns); ++column) {
+            TermAt(t, column, row) = {U' ', t.foreground, t.background, false};
+        }
+    }
+}
+
+void PrivateMode(TestTerminal& t, int mode, bool set) {
+    if (mode == 25) {
+        t.cursorVisible = set;
+    } else if (mode == 2026) {
+        if (t.synchronized == set) {
+            Error(t, "synchronized output not paired");
+        }
+        t.synchronized = set;
+    } else {
+        Error(t, "unknown mode " + std::to_string(mode));
+    }
+}
+
+void ControlSequence(TestTerminal& t, char marker, char intermediate, char final,
+                     const std::vector<int>& p) {
+    if (marker == '?' && (final == 'h' || final == 'l')) {
+        PrivateMode(t, Parameter(p, 0), final == 'h');
+    } else if (marker != 0) {
+        Error(t, "unknown private sequence");
+    } else if (intermediate == ' ' && final == 'q') {
+        t.cursorShape = Parameter(p, 0);
+    } else if (intermediate != 0) {
+        Error(t, "unknown intermediate");
+    } else if (final == 'H') {
+        t.row = std::clamp(std::max(Parameter(p, 0), 1), 1, t.rows);
+        t.column = std::clamp(std::max(Parameter(p, 1), 1), 1, t.columns);
+        t.wrapPending = false;
+    } else if (final == 'G') {
+        t.column = std::clamp(Count(p), 1, t.columns);
+        t.wrapPending = false;
+    } else if (final >= 'A' && final <= 'D') {
+        int n = Count(p);
+        MoveRelative(t,
+                     final == 'C'   ? n
+                     : final == 'D' ? -n
+                                    : 0,
+                     final == 'B'   ? n
+                     : final == 'A' ? -n
+                                    : 0);
+    } else if (final == 'J' && Parameter(p, 0) == 2) {
+        Erase(t, 1, 1, t.columns, t.rows);
+    } else if (final == 'K' && Parameter(p, 0) == 0) {
+        Erase(t, t.column, t.row, t.columns, t.row);
+    } else if (final == 'm') {
+        SelectGraphicRendition(t, p.empty() ? std::vector<int>{0} : p);
+    } else {
+        Error(t, std::string("unknown sequence ending in ") + final);
+    }
+}
+
+void ParseEscape(TestTerminal& t, std::string_view& bytes) {
+    if (bytes.size() < 3 || bytes[1] != '[') {
+        Error(t, "bare ESC");
+        bytes.remove_prefix(1);
+        return;
+    }
+    std::size_t i = 2;
+    char marker = bytes[i] == '?' ? bytes[i++] : 0;
+    std::vector<int> parameters{-1};
+    for (; i < bytes.size() && (std::isdigit(bytes[i]) || bytes[i] == ';'); ++i) {
+        if (bytes[i] == ';') {
+            parameters.push_back(-1);
+        } else {
+            parameters.back() = std::max(parameters.back(), 0) * 10 + (bytes[i] - '0');
+        }
+    }
+    char intermediate = i < bytes.size() && bytes[i] == ' ' ? bytes[i++] : 0;
+    char final = i < bytes.size() ? bytes[i++] : 0;
+    if (parameters.size() == 1 && parameters[0] < 0) {
+        parameters.clear();
+    }
+    ControlSequence(t, marker, intermediate, final, parameters);
+    bytes.remove_prefix(i);
+}
+
+void Feed(TestTerminal& t, std::string_view bytes) {
+    while (!bytes.empty()) {
+        auto byte = static_cast<unsigned char>(bytes[0]);
+        if (byte == 0x1B) {
+            ParseEscape(t, bytes);
+        } else if (byte == '\r') {
+            t.column = 1;
+            t.wrapPending = false;
+            bytes.remove_prefix(1);
+        } else if (byte < 0x20 || byte == 0x7F) {
+            Error(t, "raw control byte " + std::to_string(byte));
+            bytes.remove_prefix(1);
+        } else {
+            Print(t, TakeUtf8(bytes));
+        }
+    }
+}
+
+std::string TermRowText(const TestTerminal& t, int row) {
+    std::string text;
+    for (int column = 1; column <= t.columns; ++column) {
+        AppendUtf8(text, TermAt(t, column, row).glyph);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// ---- What the terminal should show --------------------------------------------
+
+// The VGA text-mode palette and the ANSI number of each PC colour, written out
+// on their own rather than taken from the palette under test.
+constexpr int vgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int ansiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+TermColour Expected(int pcColour, bool trueColour) {
+    return trueColour ? Rgb(vgaRgb[pcColour]) : Ansi(ansiOfPc[pcColour]);
+}
+
+TermCell ExpectedCell(const ScreenCell& cell, const FrameView& view) {
+    bool highBit = (cell.attribute & 0x80) != 0;
+    int background = ((cell.attribute >> 4) & 7) + (highBit && view.brightBackground ? 8 : 0);
+    return {DisplayedCharacter(cell.character), Expected(cell.attribute & 15, view.trueColour),
+            Expected(background, view.trueColour), highBit && !view.brightBackground};
+}
+
+// Test hints are ASCII; a control byte shows as "?".
+char32_t ExpectedHintGlyph(const FrameView& view, int column) {
+    if (view.hint == nullptr || column > static_cast<int>(std::strlen(view.hint))) {
+        return U' ';
+    }
+    auto byte = static_cast<unsigned char>(view.hint[column - 1]);
+    return byte < 0x20 || byte == 0x7F ? U'?' : byte;
+}
+
+bool SameCell(const TermCell& a, const TermCell& b) {
+    return a.glyph == b.glyph && a.foreground == b.foreground && a.background == b.background &&
+           a.blink == b.blink;
+}
+
+std::string ScreenMismatches(const TestTerminal& t, const FrameView& view) {
+    std::ostringstream report;
+    int shown = 0;
+    for (int row = 1; row <= t.rows; ++row) {
+        for (int column = 1; column <= t.columns; ++column) {
+            TermCell want;
+            if (row <= screenRowCount && column <= screenColumnCount) {
+                want = ExpectedCell(view.cells[(row - 1) * screenColumnCount + column - 1], view);
+            } else if (row == screenRowCount + 1) {
+                want.glyph = ExpectedHintGlyph(view, column);
+            }
+            if (!SameCell(TermAt(t, column, row), want) && shown++ < 5) {
+                report << "cell " << column << "," << row << " differs; ";
+            }
+        }
+    }
+    return report.str();
+}
+
+// Everything wrong with what the terminal shows; empty when it shows the view.
+std::string Mismatches(const TestTerminal& t, const FrameView& view) {
+    std::ostringstream report;
+    for (const std::string& error : t.errors) {
+        report << error << "; ";
+    }
+    report << ScreenMismatches(t, view);
+    if (t.synchronized) {
+        report << "synchronized output left open; ";
+    }
+    if (t.cursorVisible != view.cursorVisible) {
+        report << "cursor visibility; ";
+    }
+    if (view.cursorVisible && (t.column != view.cursorColumn || t.row != view.cursorRow ||
+                               t.wrapPending || t.cursorShape != 4)) {
+        report << "cursor at " << t.column << "," << t.row << " shape " << t.cursorShape << "; ";
+    }
+    return report.str();
+}
+
+// ---- Fixture ----------------------------------------------------------------
+
+class FrameTest : public ::testing::Test {
+  protected:
+    ScreenCell cells[screenCellCount];
+    FrameView view{};
+    FrameState state;
+    TestTerminal terminal;
+
+    void SetUp() override {
+        RestoreFont();
+        for (int index = 0; index < screenCellCount; ++index) {
+            cells[index] = {static_cast<std::uint8_t>('a' + index % 26), 0x1F};
+        }
+        view = {cells, 10, 5, true, true, true, screenColumnCount, screenRowCount, nullptr};
+        terminal = SpoiltTerminal(screenColumnCount, screenRowCount);
+    }
+    void TearDown() override { RestoreFont(); }
+
+    ScreenCell& Cell(int column, int row) {
+        return cells[(row - 1) * screenColumnCount + column - 1];
+    }
+
+    void Resize(int columns, int rows) {
+        view.terminalColumns = columns;
+        view.terminalRows = rows;
+        terminal = SpoiltTerminal(columns, rows);
+    }
+
+    // Builds the next frame and shows it on the terminal.
+    std::string Frame() {
+        std::string out = "pending";
+        BuildFrame(view, state, out);
+        EXPECT_EQ(out.substr(0, 7), "pending") << "a frame only appends";
+        out.erase(0, 7);
+        if (!out.empty()) {
+            EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u) << "frame opens synchronized output";
+            EXPECT_TRUE(out.ends_with("\x1b[?2026l")) << "frame closes synchronized output";
+        }
+        Feed(terminal, out);
+        return out;
+    }
+};
+
+std::string Utf8(char32_t character) {
+    std::string text;
+    AppendUtf8(text, character);
+    return text;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// ---- Palette ----------------------------------------------------------------
+
+TEST(PaletteTest, VgaColoursAndTheirAnsiNumbers) {
+    struct Case {
+        int pc;
+        RgbColour rgb;
+        int ansi;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, {0x00, 0x00, 0x00}, 0, "black"},
+        {1, {0x00, 0x00, 0xAA}, 4, "blue is ANSI 4"},
+        {3, {0x00, 0xAA, 0xAA}, 6, "cyan is ANSI 6"},
+        {4, {0xAA, 0x00, 0x00}, 1, "red is ANSI 1"},
+        {6, {0xAA, 0x55, 0x00}, 3, "brown: half green, ANSI dark yellow"},
+        {7, {0xAA, 0xAA, 0xAA}, 7, "light grey"},
+        {8, {0x55, 0x55, 0x55}, 8, "dark grey is bright black"},
+        {9, {0x55, 0x55, 0xFF}, 12, "light blue"},
+        {12, {0xFF, 0x55, 0x55}, 9, "light red"},
+        {14, {0xFF, 0xFF, 0x55}, 11, "yellow"},
+        {15, {0xFF, 0xFF, 0xFF}, 15, "white"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VgaColour(c.pc), c.rgb) << c.note;
+        EXPECT_EQ(AnsiColour(c.pc), c.ansi) << c.note;
+    }
+}
+
+// ---- Frames -----------------------------------------------------------------
+
+TEST_F(FrameTest, FirstFramePaintsEverythingAndAnUnchangedOneSendsNothing) {
+    std::string first = Frame();
+    EXPECT_EQ(Mismatches(terminal, view), "");
+    EXPECT_LT(first.size(), 2600u);
+    EXPECT_EQ(Frame(), "");
+    view.cursorVisible = false;
+    Frame();
+    EXPECT_EQ(Frame(), "") << "hidden cursor";
+}
+
+TEST_F(FrameTest, OneChangedCellSendsAHandfulOfBytes) {
+    struct Case {
+        int column;
+        int row;
+        std::uint8_t code;
+        const char* note;
+    };
+    const Case cases[] = {
+        {11, 5, 'X', "right of the cursor"},
+        {40, 12, 0xCE, "box piece in mid screen"},
+        {1, 1, 0x01, "control code at home"},
+        {80, 1, 'X', "last column, the terminal then waits to wrap"},
+        {80, 25, 0xFF, "last cell"},
+        {1, 25, 0x1B, "ESC code in the bottom row"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        state = FrameState();
+        Frame();
+        Cell(c.column, c.row).character = c.code;
+        std::string frame = Frame();
+        EXPECT_LT(frame.size(), 40u) << c.note;
+        EXPECT_NE(frame.find(Utf8(CodePage437Character(c.code))), std::string::npos) << c.note;
+        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+    }
+}
+
+TEST_F(FrameTest, ChangesAFewCellsApartRewriteTheCellsBetween) {
+    Frame();
+    Cell(20, 7) = {'X', 0x1F};
+    Cell(23, 7) = {'Y', 0x1F};
+    Cell(60, 7) = {'Z', 0x1F};
+    std::string frame = Frame();
+    std::string between = frame.substr(frame.find('X'), frame.find('Y') - frame.find('X'));
+    EXPECT_EQ(between.find('\x1b'), std::string::npos) << "two cells are cheaper than a move";
+    std::string further = frame.substr(frame.find('Y'), frame.find('Z') - frame.find('Y'));
+    EXPECT_LT(further.size(), 10u) << "a long gap is a move";
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+TEST_F(FrameTest, ColourChangesSendOnlyWhatDiffers) {
+    Frame();
+    Cell(30, 3).attribute = 0x1E;  // yellow on blue
+    Cell(31, 3).attribute = 0x1E;
+    Cell(32, 3).attribute = 0x4E;  // yellow on red
+    std::string frame = Frame();
+    EXPECT_EQ(Occurrences(frame, "38;2;255;255;85"), 1u) << "foreground set once";
+    EXPECT_EQ(Occurrences(frame, "48;2;170;0;0"), 1u);
+    EXPECT_EQ(Occurrences(frame, "48;2;0;0;170"), 0u) << "blue background already in force";
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+TEST_F(FrameTest, LoadedGlyphRepaintsTheCellsOfItsCode) {
+    const std::uint8_t rows[16] = {0xC0};
+    for (int column = 1; column <= 5; ++column) {
+        Cell(column, 9).character = 0xD1;
+    }
+    Frame();
+    LoadGlyph(0xD1, rows, U'▎');
+    std::string loaded = Frame();
+    EXPECT_EQ(Occurrences(loaded, Utf8(U'▎')), 5u);
+    EXPECT_EQ(Mismatches(terminal, view), "");
+    LoadGlyph(0xD1, rows, U'▎');
+    EXPECT_EQ(Frame(), "") << "loading again changes nothing";
+    RestoreFont();
+    EXPECT_EQ(Occurrences(Frame(), Utf8(U'╤')), 5u);
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+// Every attribute once, checked against the terminal's view of the colours.
+TEST_F(FrameTest, EveryAttributeInEachColourMode) {
+    struct Case {
+        bool trueColour;
+        bool brightBackground;
+    };
+    for (Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            cells[attribute * 3] = {'A', static_cast<TextAttribute>(attribute)};
+        }
+        view.trueColour = c.trueColour;
+        view.brightBackground = c.brightBackground;
+        Frame();
+        EXPECT_EQ(Mismatches(terminal, view), "")
+            << "true colour " << c.trueColour << ", bright " << c.brightBackground;
+    }
+}
+
+TEST_F(FrameTest, HighBitIsBrightBackgroundOrBlink) {
+    struct Case {
+        bool brightBackground;
+        TermColour background;
+        bool blink;
+        const char* note;
+    };
+    const Case cases[] = {
+        {true, Ansi(12), false, "bright background: light blue behind, steady"},
+        {false, Ansi(4), true, "blink: dark blue behind, blinking"},
+    };
+    for (const Case& c : cases) {
+        Cell(5, 5) = {'B', 0x9E};
+        view.trueColour = false;
+        view.brightBackground = c.brightBackground;
+        Frame();
+        const TermCell& shown = TermAt(terminal, 5, 5);
+        EXPECT_EQ(shown.background, c.background) << c.note;
+        EXPECT_EQ(shown.foreground, Ansi(11)) << c.note;
+        EXPECT_EQ(shown.blink, c.blink) << c.note;
+        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+    }
+}
+
+TEST_F(FrameTest, CursorIsAnUnderlineWhereTheScreenHasIt) {
+    Frame();
+    EXPECT_EQ(terminal.cursorShape, 4);
+    view.cursorVisible = false;
+    std::string hidden = Frame();
+    EXPECT_NE(hidden.find("\x1b[?25l"), std::string::npos);
+    EXPECT_EQ(Mismatches(terminal, view), "");
+
+    view.cursorColumn = 70;
+    view.cursorRow = 20;
+    EXPECT_EQ(Frame(), "") << "a hidden cursor's moves are not sent";
+    view.cursorVisible = true;
+    std::string shown = Frame();
+    EXPECT_NE(shown.find("\x1b[4 q\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(Mismatches(terminal, view), "");
+
+    view.cursorColumn = 71;
+    std::string moved = Frame();
+    EXPECT_EQ(moved.find("?25h"), std::string::npos) << "already visible";
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+TEST_F(FrameTest, CursorReturnsAfterTheCellsAreWritten) {
+    Frame();
+    Cell(80, 25).character = 'Q';
+    Cell(80, 24).character = 'R';
+    view.cursorColumn = 1;
+    view.cursorRow = 25;
+    Frame();
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+TEST_F(FrameTest, TooSmallTerminalGetsANoticeThenARepaint) {
+    Frame();
+    Resize(70, 20);
+    Frame();
+    EXPECT_EQ(TermRowText(terminal, 1),
+              "coltag needs a terminal of at least 80x25; this one is 70x20.");
+    EXPECT_FALSE(terminal.cursorVisible);
+    EXPECT_TRUE(terminal.errors.empty());
+    EXPECT_EQ(Frame(), "") << "the notice stays";
+
+    Resize(20, 3);
+    Frame();
+    EXPECT_EQ(TermRowText(terminal, 1), "coltag needs a");
+    EXPECT_EQ(TermRowText(terminal, 2), "terminal of at least");
+    EXPECT_EQ(TermRowText(terminal, 3), "80x25; this one is");
+    EXPECT_TRUE(terminal.errors.empty()) << "nothing beyond the last row";
+
+    Resize(5, 2);
+    Frame();
+    EXPECT_EQ(TermRowText(terminal, 1), "colta");
+    EXPECT_EQ(TermRowText(terminal, 2), "g");
+    EXPECT_TRUE(terminal.errors.empty());
+
+    Resize(80, 25);
+    Frame();
+    EXPECT_EQ(Mismatches(terminal, view), "") << "the whole screen comes back";
+}
+
+TEST_F(FrameTest, HintRowBelowTheScreen) {
+    view.hint = "Keys here: Shift+arrow is RightShift+arrow.";
+    Frame();
+    EXPECT_EQ(Mismatches(terminal, view), "") << "no row for it on 80x25";
+
+    Resize(100, 30);
+    Frame();
+    EXPECT_EQ(TermRowText(terminal, 26), view.hint);
+    EXPECT_EQ(Mismatches(terminal, view), "") << "the rest of the terminal is blank";
+    EXPECT_EQ(TermAt(terminal, 1, 26).background, TermColour{}) << "default colours";
+    EXPECT_EQ(Frame(), "");
+
+    view.hint = "Short.";
+    view.cursorVisible = false;
+    Frame();
+    EXPECT_EQ(TermRowText(terminal, 26), "Short.");
+    Cell(7, 25).character = '!';  // right above where the hint ended
+    Frame();
+    EXPECT_EQ(Mismatches(terminal, view), "");
+    view.hint = nullptr;
+    Frame();
+    EXPECT_EQ(TermRowText(terminal, 26), "");
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+TEST_F(FrameTest, HintIsCutToTheTerminalAndCannotControlIt) {
+    std::string longHint = "\x1b[31m" + std::string(200, 'h') + "é";
+    view.hint = longHint.c_str();
+    Resize(90, 26);
+    Frame();
+    EXPECT_EQ(TermRowText(terminal, 26), "?[31m" + std::string(85, 'h'));
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+TEST_F(FrameTest, InvalidatedFrameRepaintsASpoiltTerminal) {
+    Frame();
+    terminal = SpoiltTerminal(screenColumnCount, screenRowCount);
+    InvalidateFrame(state);
+    Frame();
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+TEST_F(FrameTest, NoScreenByteReachesTheTerminalRaw) {
+    for (int code = 0; code < 256; ++code) {
+        cells[code * 7] = {static_cast<std::uint8_t>(code), 0x07};
+    }
+    std::string frame = Frame();
+    for (char byte : frame) {
+        auto b = static_cast<unsigned char>(byte);
+        EXPECT_TRUE(b >= 0x20 || b == 0x1B || b == '\r') << "byte " << static_cast<int>(b);
+    }
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+// Random edits over many frames in terminals with and without room beside and
+// below the screen; each frame must leave the terminal showing the view.
+TEST_F(FrameTest, RandomEditsKeepTheTerminalInStep) {
+    std::mt19937 random(2024);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const std::uint8_t rows[16] = {};
+    const std::string wideHint(83, 'w');
+    const char* hints[] = {"hint", "a longer hint", nullptr, wideHint.c_str()};
+    for (auto [columns, lines] : {std::pair{80, 25}, std::pair{83, 27}}) {
+        Resize(columns, lines);
+        for (int frame = 0; frame < 300; ++frame) {
+            for (int edits = pick(0, 12); edits > 0; --edits) {
+                int index = pick(0, screenCellCount - 1);
+                for (int run = pick(1, 4); run > 0 && index < screenCellCount; --run, ++index) {
+                    cells[index] = {
+                        static_cast<std::uint8_t>(pick(0, 255)),
+                        static_cast<TextAttribute>(pick(0, 3) == 0 ? pick(0, 255) : 0x1F)};
+                }
+            }
+            view.cursorVisible = pick(0, 3) != 0;
+            view.cursorColumn = pick(1, 80);
+            view.cursorRow = pick(1, 25);
+            if (pick(0, 40) == 0) {
+                LoadGlyph(static_cast<std::uint8_t>(pick(0, 255)), rows, U'▒');
+            }
+            if (pick(0, 40) == 0) {
+                RestoreFont();
+            }
+            if (pick(0, 10) == 0) {
+                view.hint = hints[pick(0, 3)];
+            }
+            Frame();
+            std::string wrong = Mismatches(terminal, view);
+            ASSERT_EQ(wrong, "") << columns << "x" << lines << " frame " << frame;
+        }
+    }
+}
+
+TEST_F(FrameTest, ScreenLeftAsPlainLines) {
+    for (ScreenCell& cell : cells) {
+        cell = {' ', 0x07};
+    }
+    Cell(1, 1).character = 'H';
+    Cell(2, 1).character = 0x01;
+    Cell(3, 1).character = 0x00;  // blank, trimmed with the spaces after it
+    Cell(4, 1).character = 0xFF;
+    Cell(1, 3).character = 0xC9;
+    Cell(2, 3).character = 0x00;
+    Cell(3, 3).character = 'x';
+    std::string out = "before\n";
+    AppendPlainLines(cells, 3, out);
+    EXPECT_EQ(out, "before\nH☺\n\n╔ x\n");
+
+    out.clear();
+    AppendPlainLines(cells, 0, out);
+    EXPECT_EQ(out, "");
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The "Confirm" dialog's answers, and the choice kept for all files. Every
+// question runs in a child on the headless console: a dialog that should not
+// have been shown waits for input the script lacks, and the run ends with
+// headlessScriptExhausted.
+#include "converter/confirm_overwrite.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+#include "converter/driver.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+// Pushes the keys of one answer: the box ticked with Space or not, then
+// Enter or ESC pressed (and held, as the dialog ends on a held key).
+std::function<void()> Answer(bool tickBox, std::uint32_t key) {
+    return [=] {
+        if (tickBox) {
+            PushKeyStroke(KeySpace);
+        }
+        HeadlessPushEvent(KeyPress(key));
+        HeadlessPushEvent(KeyRelease(key));
+    };
+}
+
+std::function<void()> NoKeys() {
+    return [] {};
+}
+
+// Asks `questions` times, starting from `before`, and writes one word a
+// question on row 1: "yes" or "no" and the choice afterwards.
+ChildRun Ask(std::uint8_t before, int questions, const std::function<void()>& script) {
+    return RunInChild(HeadlessOptions{}, script, [=] {
+        OverwriteChoice = before;
+        currentName.Assign("song.mp3");
+        std::string results;
+        for (int i = 0; i < questions; ++i) {
+            bool overwrite = ConfirmOverwrite();
+            results += (overwrite ? "yes" : "no") + std::to_string(OverwriteChoice) + " ";
+        }
+        MoveCursor(1, 1);
+        WriteText(results);
+    });
+}
+
+std::string Results(const ChildRun& run) {
+    std::string text = RowText(run.cells.data(), 1);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+struct DecisionCase {
+    const char* note;
+    std::uint8_t before;
+    std::function<void()> script;
+    std::string result;  // the answer and OverwriteChoice after it
+};
+
+TEST(ConfirmOverwriteTest, DecisionTable) {
+    const DecisionCase cases[] = {
+        {"Enter, box clear: this one only", AskEachTime, Answer(false, KeyEnter), "yes0"},
+        {"ESC, box clear: this one left", AskEachTime, Answer(false, KeyEscape), "no0"},
+        {"Enter, box ticked: overwrite all", AskEachTime, Answer(true, KeyEnter), "yes1"},
+        {"ESC, box ticked: skip all", AskEachTime, Answer(true, KeyEscape), "no2"},
+        {"overwrite all: no dialog", OverwriteAll, NoKeys(), "yes1"},
+        {"ticked and cleared again, then Enter", AskEachTime,
+         [] {
+             PushKeyStroke(KeySpace);
+             Answer(true, KeyEnter)();
+         },
+         "yes0"},
+        {"ticked with Alt+A, then ESC", AskEachTime,
+         [] {
+             HeadlessPushEvent(KeyPress(KeyLeftAlt, ModifierAlt));
+             PushKeyStroke('a', ModifierAlt);
+             HeadlessPushEvent(KeyRelease(KeyLeftAlt));
+             Answer(false, KeyEscape)();
+         },
+         "no2"},
+    };
+    for (const DecisionCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        ChildRun run = Ask(c.before, 1, c.script);
+        EXPECT_TRUE(run.returned) << "exit code " << run.exitCode;
+        EXPECT_EQ(Results(run), c.result);
+    }
+}
+
+TEST(ConfirmOverwriteTest, SkipAllAsksNoMoreAndOverwritesNothing) {
+    // A first question that chose to skip all, then the stored state of a
+    // later file: no dialog, whatever the table held before.
+    ChildRun run = Ask(AskEachTime, 3, Answer(true, KeyEscape));
+    EXPECT_TRUE(run.returned) << "a later dialog waited: exit code " << run.exitCode;
+    EXPECT_EQ(Results(run), "no2 no2 no2");
+}
+
+TEST(ConfirmOverwriteTest, EachTaggedFileIsAskedUntilTheBoxIsTicked) {
+    auto script = [] {
+        Answer(false, KeyEnter)();
+        Answer(false, KeyEscape)();
+        Answer(false, KeyEnter)();
+        Answer(true, KeyEnter)();
+    };
+    ChildRun run = Ask(AskEachTime, 5, script);
+    EXPECT_TRUE(run.returned) << "exit code " << run.exitCode;
+    EXPECT_EQ(Results(run), "yes0 no0 yes0 yes1 yes1");
+}
+
+TEST(ConfirmOverwriteTest, DialogShowsTheNameAndTheKeys) {
+    // No key: the run ends while the dialog waits, so the screen shows it.
+    ChildRun run = RunInChild(HeadlessOptions{}, NoKeys(), [] {
+        OverwriteChoice = AskEachTime;
+        currentName.Assign("thirteen_char");
+        ConfirmOverwrite();
+    });
+    ASSERT_EQ(run.exitCode, headlessScriptExhausted);
+    auto text = [&](int column, int row, std::size_t length) {
+        return RowText(run.cells.data(), row).substr(column - 1, length);
+    };
+    auto attribute = [&](int column, int row) {
+        return run.cells[(row - 1) * screenColumnCount + column - 1].attribute;
+    };
+    EXPECT_NE(RowText(run.cells.data(), 9).find("Confirm"), std::string::npos);
+    EXPECT_EQ(text(20, 11, 37), "thirteen_char file is already TAGged!");
+    EXPECT_EQ(attribute(20, 11), 0x1C);
+    EXPECT_EQ(text(20, 12, 34), "If you want to overwrite it, press");
+    EXPECT_EQ(attribute(20, 12), 0x17);
+    EXPECT_EQ(text(55, 12, 6), "Enter!");
+    EXPECT_EQ(attribute(55, 12), 0x1E);
+    EXPECT_EQ(text(20, 13, 33), "If you don't want to write, press");
+    EXPECT_EQ(text(55, 13, 4), "ESC!");
+    EXPECT_EQ(attribute(55, 13), 0x1E);
+    EXPECT_EQ(text(23, 14, 33), " [ ] Accept choice for all files ");
+    EXPECT_EQ(attribute(28, 14), 0x1F) << "the hotkey A in white";
+    EXPECT_EQ(attribute(29, 14), 0x1E) << "focused from the start";
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// Reading the description file line by line, and the two passes that cut
+// values and target names from the marked columns and rows.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/headless_device.h"
+#include "converter/description_file.h"
+#include "converter/driver.h"
+#include "converter/field_scanning.h"
+#include "tests/converter/scratch_folder.h"
+
+namespace {
+
+// Lines as a pass sees them: one read, then the end test.
+std::vector<std::string> ReadAllLines() {
+    std::vector<std::string> lines;
+    BoundedText<255> line;
+    do {
+        ReadDescriptionLine(line);
+        lines.emplace_back(line.View());
+    } while (!DescriptionAtEnd());
+    return lines;
+}
+
+struct LineCase {
+    const char* note;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+using DescriptionFileTest = ScratchFolder;
+
+TEST_F(DescriptionFileTest, SplitsLinesAtEveryLineEnd) {
+    const std::string longLine(300, 'x');
+    const std::string firstLineFillingTheBuffer(4095, 'y');
+    const LineCase cases[] = {
+        {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+        {"LF alone, as written on Linux", "one\ntwo\n", {"one", "two"}},
+        {"CR alone", "one\rtwo\r", {"one", "two"}},
+        {"mixed ends", "one\ntwo\r\nthree\rfour", {"one", "two", "three", "four"}},
+        {"LF CR is two line ends", "one\n\rtwo", {"one", "", "two"}},
+        {"empty lines kept", "one\r\n\r\n\ntwo", {"one", "", "", "two"}},
+        {"no end after the last line", "one\r\ntwo", {"one", "two"}},
+        {"1Ah in the middle ends the text", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
+        {"1Ah right after a line end", "one\r\n\x1A", {"one"}},
+        {"1Ah alone: one empty line", "\x1A", {""}},
+        {"empty file: one empty line", "", {""}},
+        {"a longer line keeps 255 and skips the rest",
+         longLine + "\r\nnext",
+         {longLine.substr(0, 255), "next"}},
+        {"CR LF split across a buffer refill",
+         firstLineFillingTheBuffer + "\r\nnext",
+         {firstLineFillingTheBuffer.substr(0, 255), "next"}},
+        {"bytes above 127 and control bytes as they are",
+         "\x82t\xE9\b\a\r\n\xFF",
+         {"\x82t\xE9\b\a", "\xFF"}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        WriteBytes("list.txt", c.bytes);
+        ASSERT_EQ(OpenDescriptionFile("list.txt"), 0);
+        EXPECT_EQ(ReadAllLines(), c.lines);
+        CloseDescriptionFile();
+    }
+}
+
+TEST_F(DescriptionFileTest, RewindStartsTheTextAgain) {
+    WriteBytes("list.txt", "one\r\ntwo\r\n");
+    ASSERT_EQ(OpenDescriptionFile("list.txt"), 0);
+    EXPECT_EQ(ReadAllLines(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(DescriptionAtEnd());
+    RewindDescriptionFile();
+    EXPECT_FALSE(DescriptionAtEnd());
+    EXPECT_EQ(ReadAllLines(), (std::vector<std::string>{"one", "two"}));
+    CloseDescriptionFile();
+}
+
+TEST_F(DescriptionFileTest, OpenReportsTheSystemsCode) {
+    mkdir("folder", 0755);
+    EXPECT_EQ(OpenDescriptionFile("missing.txt"), 2);
+    std::uint8_t folderResult = OpenDescriptionFile("folder");
+    EXPECT_NE(folderResult, 0) << "a directory is no description";
+    EXPECT_NE(folderResult, 5);
+    if (geteuid() != 0) {
+        WriteBytes("locked.txt", "one\r\n");
+        chmod("locked.txt", 0);
+        EXPECT_EQ(OpenDescriptionFile("locked.txt"), 5);
+    }
+}
+
+TEST(CutColumnsTest, CutsTheRegionsColumnsOfTheLine) {
+    struct CutCase {
+        const char* note;
+        std::string line;
+        ScreenRegion region;
+        int capacity;
+        std::string cut;
+    };
+    const CutCase cases[] = {
+        {"inside the line", "01 Alpha  Beta", Region(4, 10, 1, 1), 30, "Alpha  "},
+        {"line ends inside the columns", "01 Alp", Region(4, 10, 1, 1), 30, "Alp"},
+        {"line ends at leftColumn", "01 A", Region(4, 10, 1, 1), 30, "A"},
+        {"line shorter than leftColumn", "01", Region(4, 10, 1, 1), 30, ""},
+        {"leading spaces stay", "01    x", Region(3, 7, 1, 1), 30, "    x"},
+        {"cut to the capacity", "01 1999-2001", Region(4, 12, 1, 1), 4, "1999"},
+        {"one column", "abc", Region(2, 2, 1, 1), 30, "b"},
+        {"column 80, never listed", std::string(79, '.') + "Zq", Region(80, 80, 1, 1), 30, "Z"},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        lineBuffer.Assign(c.line);
+        EXPECT_EQ(CutColumns(c.region, c.capacity).View(), c.cut);
+    }
+}
+
+TEST(BuildTargetNameTest, PutsTheAffixesAroundTheCutWithinThirteen) {
+    struct NameCase {
+        const char* note;
+        std::string prefix;
+        std::string cut;
+        std::string suffix;
+        std::string name;
+    };
+    const NameCase cases[] = {
+        {"suffix only", "", "track01", ".mp3", "track01.mp3"},
+        {"exactly 13", "a", "bcdefghijkl", "X", "abcdefghijklX"},
+        {"prefix 10 and cut 12: the suffix is dropped, then the cut's end", "0123456789",
+         "abcdefghijkl", ".mp3", "0123456789abc"},
+        {"trailing spaces of the cut stay", "", "ab  ", ".mp3", "ab  .mp3"},
+        {"empty cut", "pre", "", "suf", "presuf"},
+        {"all empty", "", "", "", ""},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        Affixes.prefix.Assign(c.prefix);
+        Affixes.suffix.Assign(c.suffix);
+        Fields.nameCut.Assign(c.cut);
+        BuildTargetName();
+        EXPECT_EQ(currentName.View(), c.name);
+    }
+    Affixes = NameAffixes{};
+    Fields = FieldSet{};
+}
+
+// A layout: the description, the Filename and Title regions (all other fields
+// cancelled), and the titles the files named in it end up with.
+struct LayoutCase {
+    const char* note;
+    std::string description;
+    ScreenRegion filename;
+    ScreenRegion title;
+    std::vector<std::pair<std::string, std::string>> tagged;  // file, title
+    std::vector<std::string> untouched;
+    std::string prefix = "";
+    std::string suffix = "";
+};
+
+std::string LinesAfterThe255th() {
+    std::string text = "f1 A1\r\nf2 A2\r\nf3 A3\r\n";
+    for (int line = 4; line <= 256; ++line) {
+        text += "-- --\r\n";
+    }
+    return text + "g1 B1\r\ng2 B2\r\ng3 B3\r\n";
+}
+
+const std::vector<std::pair<std::string, std::string>> ownTitles = {
+    {"f1", "Alpha"}, {"f2", "Beta"}, {"f3", "Gamma"}};
+
+const LayoutCase layoutCases[] = {
+    {"the same rows as the files",
+     "f1 Alpha\r\nf2 Beta\r\nf3 Gamma\r\n",
+     Region(1, 2, 1, 3),
+     Region(4, 8, 1, 3),
+     ownTitles,
+     {}},
+    {"a header row above the files",
+     "Header Album\r\nf1\r\nf2\r\n",
+     Region(1, 2, 2, 3),
+     Region(1, 12, 1, 1),
+     {{"f1", "Header Album"}, {"f2", "Header Album"}},
+     {}},
+    {"a footer row below the files, known from pass 1",
+     "f1\r\nf2\r\nFooter\r\n",
+     Region(1, 2, 1, 2),
+     Region(1, 6, 3, 3),
+     {{"f1", "Footer"}, {"f2", "Footer"}},
+     {}},
+    {"a partial overlap: above it the region's last line",
+     "f1 A1\r\nf2 A2\r\nf3 A3\r\nf4 A4\r\n-- A5\r\n",
+     Region(1, 2, 1, 4),
+     Region(4, 5, 3, 5),
+     {{"f1", "A5"}, {"f2", "A5"}, {"f3", "A3"}, {"f4", "A4"}},
+     {}},
+    {"a cancelled region gives spaces",
+     "f1 Alpha\r\nf2 Beta\r\n",
+     Region(1, 2, 1, 2),
+     Region(4, 8, 1, 2, 0),
+     {{"f1", ""}, {"f2", ""}},
+     {}},
+    {"topRow below bottomRow covers no line",
+     "f1 Alpha\r\nf2 Beta\r\nf3 Gamma\r\n",
+     Region(1, 2, 1, 3),
+     Region(4, 8, 3, 1),
+     {{"f1", ""}, {"f2", ""}, {"f3", ""}},
+     {}},
+    {"a line shorter than leftColumn empties the value",
+     "f1 Alpha\r\nf2\r\nf3 Gamma\r\n",
+     Region(1, 2, 1, 3),
+     Region(4, 8, 1, 3),
+     {{"f1", "Alpha"}, {"f2", ""}, {"f3", "Gamma"}},
+     {}},
+    {"columns beyond 79",
+     "f1" + std::string(73, '.') + "ABCDEFGHIJ\r\n",
+     Region(1, 2, 1, 1),
+     Region(76, 80, 1, 1),
+     {{"f1", "ABCDE"}},
+     {}},
+    {"LF line ends",
+     "f1 Alpha\nf2 Beta\nf3 Gamma\n",
+     Region(1, 2, 1, 3),
+     Region(4, 8, 1, 3),
+     ownTitles,
+     {}},
+    {"CR line ends",
+     "f1 Alpha\rf2 Beta\rf3 Gamma\r",
+     Region(1, 2, 1, 3),
+     Region(4, 8, 1, 3),
+     ownTitles,
+     {}},
+    {"1Ah in the middle: later lines never read",
+     "f1 Alpha\r\nf2 Beta\x1A\r\nf3 Gamma\r\n",
+     Region(1, 2, 1, 3),
+     Region(4, 8, 1, 3),
+     {{"f1", "Alpha"}, {"f2", "Beta"}},
+     {"f3"}},
+    {"an empty file is one empty line 1",
+     "",
+     Region(1, 2, 1, 3),
+     Region(4, 8, 1, 3),
+     {{"empty.mp3", ""}},
+     {},
+     "empty",
+     ".mp3"},
+    {"a line of 300 characters stays one line",
+     "f1 Alpha" + std::string(292, 'x') + "\r\nf2 Beta\r\n",
+     Region(1, 2, 1, 2),
+     Region(4, 8, 1, 2),
+     {{"f1", "Alpha"}, {"f2", "Beta"}},
+     {}},
+    {"lines after the 255th are not the marked rows",
+     LinesAfterThe255th(),
+     Region(1, 2, 1, 3),
+     Region(4, 5, 1, 3),
+     {{"f1", "A1"}, {"f2", "A2"}, {"f3", "A3"}},
+     {"g1", "g2", "g3"}},
+    {"the affixes go round every cut",
+     "01 Alpha\r\n02 Beta\r\n",
+     Region(1, 2, 1, 2),
+     Region(4, 8, 1, 2),
+     {{"cd01.mp3", "Alpha"}, {"cd02.mp3", "Beta"}},
+     {"01", "02"},
+     "cd",
+     ".mp3"},
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+class LayoutTest : public ScratchFolder, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutTest, EachFileGetsTheCutOfItsLayout) {
+    const LayoutCase& c = GetParam();
+    SCOPED_TRACE(c.note);
+    UseHeadlessDevice(HeadlessOptions{});
+    const std::string audio = AudioBytes(200);
+    for (const auto& [name, title] : c.tagged) {
+        WriteBytes(name, audio);
+    }
+    for (const std::string& name : c.untouched) {
+        WriteBytes(name, audio);
+    }
+    WriteBytes("list.txt", c.description);
+    Fields.filenameRegion = c.filename;
+    Fields.titleRegion = c.title;
+    Affixes.prefix.Assign(c.prefix);
+    Affixes.suffix.Assign(c.suffix);
+
+    ASSERT_EQ(OpenDescriptionFile("list.txt"), 0);
+    CollectFieldValues();
+    RewindDescriptionFile();
+    TagListedFiles();
+    CloseDescriptionFile();
+
+    for (const auto& [name, title] : c.tagged) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadBytes(name), audio + TagBytes(title, "", "", "", "", 12));
+    }
+    for (const std::string& name : c.untouched) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadBytes(name), audio);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTest, ::testing::ValuesIn(layoutCases));
+
+}  // namespace

@@ -1,0 +1,320 @@
+// Whole runs of the program, from ColtagMain to the exit code, on the
+// headless console.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/driver.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Runs the program with the given arguments in folder, after script has
+// pushed its input.
+ChildRun RunProgram(const TempFolder& folder, std::vector<std::string> arguments,
+                    const std::function<void()>& script, HeadlessOptions options = {}) {
+    return RunInChild(options, script, [&] {
+        if (chdir(folder.path.c_str()) != 0) {
+            return;
+        }
+        std::vector<char*> argv;
+        std::string program = "coltag";
+        argv.push_back(program.data());
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        ColtagMain(static_cast<int>(argv.size() - 1), argv.data());
+    });
+}
+
+std::string Row(const ChildRun& run, int row) {
+    return RowText(run.cells.data(), row);
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+struct EarlyExitCase {
+    const char* note;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string lastLine;
+};
+
+class EarlyExit : public testing::TestWithParam<EarlyExitCase> {};
+
+TEST_P(EarlyExit, PrintsItsLinesWithoutSwitchingScreens) {
+    const EarlyExitCase& c = GetParam();
+    TempFolder folder;
+    ChildRun run = RunProgram(folder, c.arguments, [] {});
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.output.empty()) << "no frame may be sent before the first wait";
+    EXPECT_NE(run.printed.find("coltag "), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find("2026"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find(c.lastLine + "\n"), std::string::npos) << run.printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, EarlyExit,
+    testing::Values(EarlyExitCase{"no argument", {}, 1, "Usage: coltag description_file"},
+                    EarlyExitCase{"an empty argument", {""}, 1, "Usage: coltag description_file"},
+                    EarlyExitCase{"a missing file: the name cut to 13 characters",
+                                  {"a-very-long-missing-name.txt"},
+                                  1,
+                                  "File not found! (a-very-long-m)"},
+                    EarlyExitCase{
+                        "a directory cannot be a description", {"/"}, 1, "File not found! (/)"}));
+
+TEST(Driver, UsageLineFollowsABlankLine) {
+    TempFolder folder;
+    ChildRun run = RunProgram(folder, {}, [] {});
+    EXPECT_EQ(Trimmed(Row(run, 3)), "");
+    EXPECT_EQ(Trimmed(Row(run, 4)), "Usage: coltag description_file");
+}
+
+std::string NumberedLines(int count, int width) {
+    std::string text;
+    for (int line = 1; line <= count; ++line) {
+        std::string content = "line " + std::to_string(line) + " ";
+        content.resize(static_cast<std::size_t>(width), '.');
+        text += content + "\n";
+    }
+    return text;
+}
+
+TEST(Driver, ListsNineteenLinesOfSeventyNineCharactersAndPrompts) {
+    TempFolder folder;
+    folder.Write("list.txt", NumberedLines(30, 100));
+    // With no input the run stops in the Filename selection, the listing shown.
+    ChildRun shown = RunProgram(folder, {"list.txt"}, [] {}, {});
+    EXPECT_EQ(shown.exitCode, headlessScriptExhausted);
+    std::string row19 = Row(shown, 19);
+    EXPECT_EQ(row19.substr(0, 8), "line 19 ");
+    EXPECT_EQ(row19[78], '.');
+    EXPECT_EQ(row19[79], ' ') << "the 80th character is not shown";
+    EXPECT_EQ(Trimmed(Row(shown, 20)), "") << "at most 19 lines";
+    EXPECT_EQ(shown.cells[1].attribute, 0x1E) << "yellow on blue beside the highlight";
+    EXPECT_EQ(shown.cells[0].attribute, 0x7E) << "the Filename highlight in column 1";
+    EXPECT_EQ(Trimmed(Row(shown, 23)), "Select the block of Filename!");
+    EXPECT_EQ(Trimmed(Row(shown, 24)),
+              "Use RightShift+Cursor, LeftShift+Cursor, Cursor keys or mouse!");
+    EXPECT_EQ(Row(shown, 25).substr(0, 79),
+              "Press Enter or right mouse button to accept,ESC to cancel or Shift+ESC to quit!");
+}
+
+TEST(Driver, PromptWithoutAMouseNamesTheKeysOnly) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\n");
+    HeadlessOptions noMouse;
+    noMouse.mouse = false;
+    ChildRun shown = RunProgram(
+        folder, {"list.txt"}, [] {}, noMouse);
+    EXPECT_EQ(Trimmed(Row(shown, 24)), "Use  RightShift+Cursor, LeftShift+Cursor, Cursor  keys!");
+    EXPECT_EQ(Trimmed(Row(shown, 25)),
+              "Press Enter to accept, ESC to cancel or Shift+ESC to quit!");
+}
+
+TEST(Driver, BackspaceInsideALineActsOnTheScreen) {
+    TempFolder folder;
+    folder.Write("list.txt", "abc\bX\nsecond\n");
+    ChildRun shown = RunProgram(folder, {"list.txt"}, [] {});
+    EXPECT_EQ(Trimmed(Row(shown, 1)), "abX");
+    EXPECT_EQ(Trimmed(Row(shown, 2)), "second");
+}
+
+TEST(Driver, EscapeInTheFilenameSelectionPutsTheStartScreenBack) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\ntwo\n");
+    ChildRun run = RunProgram(folder, {"list.txt"}, [] { PushKeyStroke(KeyEscape); });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Trimmed(Row(run, 1)).substr(0, 7), "coltag ");
+    EXPECT_EQ(run.cursorRow, 3);
+    EXPECT_EQ(run.printed.find("one"), std::string::npos) << run.printed;
+}
+
+TEST(Driver, ShiftEscapeEndsTheRunFromAnySelection) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\ntwo\n");
+    ChildRun run = RunProgram(folder, {"list.txt"}, [] {
+        HeadlessPushEvent(KeyPress(KeyLeftShift));
+        PushKeyStroke(KeyEscape, ModifierShift);
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Trimmed(Row(run, 3)), "Interrupted by user...");
+    EXPECT_NE(run.printed.find("Interrupted by user...\n"), std::string::npos) << run.printed;
+}
+
+// Three files in rows 2 to 4; names in columns 1-5, artists in 13-16, titles
+// in 19-22.
+const char* const threeFileList =
+    "name        artist title\n"
+    "a.mp3       Art1  Tit1\n"
+    "b.mp3       Art2  Tit2\n"
+    "c.mp3       Art3  Tit3\n";
+
+std::string Mp3Body(char fill) {
+    return std::string(300, fill);
+}
+
+void WriteThreeFiles(const TempFolder& folder) {
+    folder.Write("list.txt", threeFileList);
+    folder.Write("a.mp3", Mp3Body('a'));
+    folder.Write("b.mp3", Mp3Body('b'));
+    folder.Write("c.mp3", Mp3Body('c'));
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+    std::string field = text;
+    field.resize(width, ' ');
+    return field;
+}
+
+std::string ExpectedTag(const std::string& artist, const std::string& title) {
+    return "TAG" + Padded(title, 30) + Padded(artist, 30) + Padded("", 30) + Padded("", 4) +
+           Padded("", 30) + "\x0c";
+}
+
+// A key as a terminal with releases sends it, with a Shift key held around it.
+void PushShifted(std::uint32_t shiftKey, std::uint32_t key, int times) {
+    HeadlessPushEvent(KeyPress(shiftKey));
+    for (int i = 0; i < times; ++i) {
+        PushKeyStroke(key, ModifierShift);
+    }
+    HeadlessPushEvent(KeyRelease(shiftKey));
+}
+
+void PushPlain(std::uint32_t key, int times) {
+    for (int i = 0; i < times; ++i) {
+        PushKeyStroke(key);
+    }
+}
+
+void PushThreeFieldsByKeyboard() {
+    PushShifted(KeyLeftShift, KeyDown, 1);    // Filename rows 2-22
+    PushShifted(KeyRightShift, KeyUp, 18);    // rows 2-4
+    PushShifted(KeyRightShift, KeyRight, 4);  // columns 1-5
+    PushKeyStroke(KeyEnter);
+    PushKeyStroke(KeyEnter);                  // no prefix, no suffix
+    PushPlain(KeyRight, 8);                   // Artist from column 5 to 13
+    PushShifted(KeyRightShift, KeyRight, 3);  // columns 13-16
+    PushKeyStroke(KeyEnter);
+    PushPlain(KeyRight, 3);                   // Title from column 16 to 19
+    PushShifted(KeyRightShift, KeyRight, 3);  // columns 19-22
+    PushKeyStroke(KeyEnter);
+    PushKeyStroke(KeyEscape);  // Album
+    PushKeyStroke(KeyEscape);  // Comment
+    PushKeyStroke(KeyEscape);  // Year
+}
+
+void PushThreeFieldsByTaps() {
+    PushKeyTap(KeyDown, ModifierControl);  // Left Shift+Down
+    for (int i = 0; i < 18; ++i) {
+        PushKeyTap(KeyUp, ModifierShift);  // Right Shift+Up
+    }
+    for (int i = 0; i < 4; ++i) {
+        PushKeyTap(KeyRight, ModifierShift);
+    }
+    PushKeyTap(KeyEnter);
+    PushKeyTap(KeyEnter);
+    for (int i = 0; i < 8; ++i) {
+        PushKeyTap(KeyRight);
+    }
+    for (int i = 0; i < 3; ++i) {
+        PushKeyTap(KeyRight, ModifierShift);
+    }
+    PushKeyTap(KeyEnter);
+    for (int i = 0; i < 3; ++i) {
+        PushKeyTap(KeyRight);
+    }
+    for (int i = 0; i < 3; ++i) {
+        PushKeyTap(KeyRight, ModifierShift);
+    }
+    PushKeyTap(KeyEnter);
+    PushKeyTap(KeyEscape);
+    PushKeyTap(KeyEscape);
+    PushKeyTap(KeyEscape);
+}
+
+void PushDrag(int fromColumn, int fromRow, int toColumn, int toRow) {
+    HeadlessPushEvent(MouseReport(fromColumn, fromRow, 1));
+    HeadlessPushEvent(MouseReport(toColumn, toRow, 1));
+    HeadlessPushEvent(MouseReport(toColumn, toRow, 0));
+    HeadlessPushEvent(MouseReport(toColumn, toRow, 2));
+    HeadlessPushEvent(MouseReport(toColumn, toRow, 0));
+}
+
+void PushThreeFieldsByMouse() {
+    PushDrag(1, 2, 5, 4);
+    PushKeyStroke(KeyEnter);  // the affix editor
+    PushDrag(13, 2, 16, 4);
+    PushDrag(19, 2, 22, 4);
+    PushKeyStroke(KeyEscape);
+    PushKeyStroke(KeyEscape);
+    PushKeyStroke(KeyEscape);
+}
+
+struct WholeRunCase {
+    const char* note;
+    void (*script)();
+    bool kittyKeyboard;
+};
+
+class WholeRun : public testing::TestWithParam<WholeRunCase> {};
+
+TEST_P(WholeRun, TagsEveryListedFile) {
+    TempFolder folder;
+    WriteThreeFiles(folder);
+    HeadlessOptions options;
+    options.kittyKeyboard = GetParam().kittyKeyboard;
+    ChildRun run = RunProgram(folder, {"list.txt"}, GetParam().script, options);
+    ASSERT_EQ(run.exitCode, 0) << run.printed;
+    EXPECT_EQ(folder.Read("a.mp3"), Mp3Body('a') + ExpectedTag("Art1", "Tit1"));
+    EXPECT_EQ(folder.Read("b.mp3"), Mp3Body('b') + ExpectedTag("Art2", "Tit2"));
+    EXPECT_EQ(folder.Read("c.mp3"), Mp3Body('c') + ExpectedTag("Art3", "Tit3"));
+    EXPECT_EQ(Trimmed(Row(run, 3)), "Tagging a.mp3 file...");
+    EXPECT_EQ(Trimmed(Row(run, 4)), "Tagging b.mp3 file...");
+    EXPECT_EQ(Trimmed(Row(run, 5)), "Tagging c.mp3 file...");
+    EXPECT_EQ(run.cursorRow, 6);
+    EXPECT_EQ(run.cursorColumn, 2) << "a grey space at the cursor";
+    EXPECT_NE(run.printed.find("Tagging c.mp3 file...\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, WholeRun,
+                         testing::Values(WholeRunCase{"keyboard with presses and releases",
+                                                      PushThreeFieldsByKeyboard, true},
+                                         WholeRunCase{"keyboard of a press-only terminal",
+                                                      PushThreeFieldsByTaps, false},
+                                         WholeRunCase{"mouse", PushThreeFieldsByMouse, true}));
+
+TEST(Driver, PrefixAndSuffixAreTypedAroundEveryName) {
+    TempFolder folder;
+    folder.Write("list.txt", "x\n1\n2\n");
+    folder.Write("t1.mp3", Mp3Body('1'));
+    folder.Write("t2.mp3", Mp3Body('2'));
+    ChildRun run = RunProgram(folder, {"list.txt"}, [] {
+        PushShifted(KeyLeftShift, KeyDown, 1);
+        PushShifted(KeyRightShift, KeyUp, 19);  // rows 2-3
+        PushKeyStroke(KeyEnter);
+        PushTyping("t");
+        PushKeyStroke(KeyRight);
+        PushTyping(".mp3");
+        PushKeyStroke(KeyEnter);
+        for (int field = 0; field < 5; ++field) {
+            PushKeyStroke(KeyEscape);
+        }
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.printed;
+    EXPECT_EQ(folder.Read("t1.mp3").size(), 300u + 128u);
+    EXPECT_EQ(folder.Read("t2.mp3").size(), 300u + 128u);
+    EXPECT_EQ(Trimmed(Row(run, 3)), "Tagging t1.mp3 file...");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// A fresh folder for the files of one test, made the working directory while
+// the test runs (target names are resolved against it), removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "converter/confirm_overwrite.h"
+#include "converter/field_set.h"
+#include "selector/screen_region.h"
+
+inline ScreenRegion Region(int left, int right, int top, int bottom, int active = 1) {
+    ScreenRegion region;
+    region.leftColumn = static_cast<std::int8_t>(left);
+    region.rightColumn = static_cast<std::int8_t>(right);
+    region.topRow = static_cast<std::int8_t>(top);
+    region.bottomRow = static_cast<std::int8_t>(bottom);
+    region.anchorRow = static_cast<std::int8_t>(top);
+    region.active = static_cast<std::int8_t>(active);
+    return region;
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Bytes that stand in for audio: many byte values, but never a "T".
+inline std::string AudioBytes(int size) {
+    std::string bytes;
+    for (int i = 0; i < size; ++i) {
+        char byte = static_cast<char>(i % 251);
+        bytes += byte == 'T' ? '\0' : byte;
+    }
+    return bytes;
+}
+
+// The 128 bytes of a tag: each text filled with spaces to its width.
+inline std::string TagBytes(const std::string& title, const std::string& artist,
+                            const std::string& album, const std::string& year,
+                            const std::string& comment, int genre) {
+    auto field = [](const std::string& text, std::size_t width) {
+        return text + std::string(width - text.size(), ' ');
+    };
+    return "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4) +
+           field(comment, 30) + std::string(1, static_cast<char>(genre));
+}
+
+class ScratchFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/coltag_converter_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        Fields = FieldSet{};
+        Affixes = NameAffixes{};
+        OverwriteChoice = AskEachTime;
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+        }
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path previous;
+};

@@ -1,0 +1,323 @@
+// The bytes of written tags, the targets that are refused, and an append that
+// fails on a full disk.
+#include "converter/tag_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "console/console.h"
+#include "console/headless_device.h"
+#include "converter/driver.h"
+#include "dialog/key_state_table.h"
+#include "tests/converter/scratch_folder.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+// The text of the screen row, blanks at the end dropped.
+std::string ScreenLine(const ScreenCell* cells, int row) {
+    std::string text = RowText(cells, row);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+struct FieldValues {
+    std::string title, artist, album, year, comment;
+};
+
+// Which of title, artist, album, year and comment were accepted.
+struct ActiveFields {
+    bool title = true, artist = true, album = true, year = true, comment = true;
+};
+
+void MarkFields(const FieldValues& values, const ActiveFields& active) {
+    Fields.titleValue.Assign(values.title);
+    Fields.artistValue.Assign(values.artist);
+    Fields.albumValue.Assign(values.album);
+    Fields.yearValue.Assign(values.year);
+    Fields.commentValue.Assign(values.comment);
+    Fields.titleRegion = Region(1, 30, 1, 1, active.title);
+    Fields.artistRegion = Region(1, 30, 1, 1, active.artist);
+    Fields.albumRegion = Region(1, 30, 1, 1, active.album);
+    Fields.yearRegion = Region(1, 4, 1, 1, active.year);
+    Fields.commentRegion = Region(1, 30, 1, 1, active.comment);
+}
+
+const FieldValues newValues = {"Blue Monday", "New Order", "Power, Corruption", "1983",
+                               "Remastered"};
+const std::string storedTag =
+    TagBytes("Old title", "Old artist", "Old album", "1960", "Old comment", 17);
+const std::string audio = AudioBytes(200);
+
+struct TagCase {
+    const char* note;
+    std::string before;
+    FieldValues values;
+    ActiveFields active;
+    std::string after;
+};
+
+const TagCase tagCases[] = {
+    {"new tag, all fields accepted",
+     audio,
+     newValues,
+     {},
+     audio + TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", "Remastered", 12)},
+    {"new tag, all fields cancelled: 124 spaces and genre 12",
+     audio,
+     newValues,
+     {false, false, false, false, false},
+     audio + "TAG" + std::string(124, ' ') + "\x0C"},
+    {"overwrite keeps cancelled title and year and the genre",
+     audio + storedTag,
+     newValues,
+     {false, true, true, false, true},
+     audio + TagBytes("Old title", "New Order", "Power, Corruption", "1960", "Remastered", 17)},
+    {"overwrite of a tag full of zero bytes leaves none",
+     audio + "TAG" + std::string(125, '\0'),
+     newValues,
+     {},
+     audio + TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", "Remastered", 0)},
+    {"a value of 30 characters has no space after it",
+     audio,
+     {"123456789012345678901234567890", "", "", "", ""},
+     {},
+     audio + TagBytes("123456789012345678901234567890", "", "", "", "", 12)},
+    {"an accepted field with an empty cut is spaces",
+     audio + storedTag,
+     {"", "", "", "", ""},
+     {},
+     audio + TagBytes("", "", "", "", "", 17)},
+    {"lower-case tag is no tag: appended behind it",
+     audio.substr(0, 72) + "tag" + audio.substr(0, 125),
+     newValues,
+     {},
+     audio.substr(0, 72) + "tag" + audio.substr(0, 125) +
+         TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", "Remastered", 12)},
+    {"a file of 128 bytes that is a tag counts as tagged",
+     storedTag,
+     newValues,
+     {},
+     TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", "Remastered", 17)},
+    {"a file of 100 bytes gets a tag appended",
+     audio.substr(0, 100),
+     newValues,
+     {},
+     audio.substr(0, 100) +
+         TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", "Remastered", 12)},
+    {"an empty file gets a tag",
+     "",
+     newValues,
+     {},
+     TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", "Remastered", 12)},
+};
+
+void PrintTo(const TagCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+class TagBytesTest : public ScratchFolder, public ::testing::WithParamInterface<TagCase> {};
+
+TEST_P(TagBytesTest, WritesTheTagBytes) {
+    const TagCase& c = GetParam();
+    SCOPED_TRACE(c.note);
+    UseHeadlessDevice(HeadlessOptions{});
+    ClearScreen();
+    OverwriteChoice = OverwriteAll;
+    WriteBytes("song.mp3", c.before);
+    MarkFields(c.values, c.active);
+    currentName.Assign("song.mp3");
+
+    TagFile();
+
+    EXPECT_EQ(ReadBytes("song.mp3"), c.after);
+    EXPECT_EQ(openResult, 0);
+    EXPECT_EQ(ScreenLine(ScreenCells, 1), "Tagging song.mp3 file...");
+    EXPECT_EQ(CursorRow(), 2) << "one line for one file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, TagBytesTest, ::testing::ValuesIn(tagCases));
+
+using TagWriterTest = ScratchFolder;
+
+TEST_F(TagWriterTest, RefusedOverwriteWritesNothing) {
+    UseHeadlessDevice(HeadlessOptions{});
+    ClearScreen();
+    OverwriteChoice = SkipAll;
+    KeyStateTable[scanEnter] = 0;
+    WriteBytes("song.mp3", audio + storedTag);
+    MarkFields(newValues, {});
+    currentName.Assign("song.mp3");
+
+    TagFile();
+
+    EXPECT_EQ(ReadBytes("song.mp3"), audio + storedTag);
+    EXPECT_EQ(ScreenLine(ScreenCells, 1), "");
+    EXPECT_EQ(CursorRow(), 1);
+}
+
+struct RefusedCase {
+    const char* note;
+    std::function<void()> prepare;
+    std::string name;
+    std::string line;
+    std::string contentBefore;  // checked afterwards when the file was made
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+class RefusedTargetTest : public ScratchFolder,
+                          public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTargetTest, ReportsAndLeavesItAlone) {
+    const RefusedCase& c = GetParam();
+    SCOPED_TRACE(c.note);
+    UseHeadlessDevice(HeadlessOptions{});
+    ClearScreen();
+    OverwriteChoice = OverwriteAll;
+    MarkFields(newValues, {});
+    c.prepare();
+    currentName.Assign(c.name);
+
+    alarm(10);  // a target that blocks ends the test binary instead of hanging it
+    TagFile();
+    alarm(0);
+
+    EXPECT_EQ(ScreenLine(ScreenCells, 1), c.line);
+    EXPECT_EQ(CursorRow(), 2) << "only the report line";
+    if (!c.contentBefore.empty()) {
+        EXPECT_EQ(ReadBytes(c.name), c.contentBefore);
+    }
+}
+
+const RefusedCase refusedCases[] = {
+    {"write-protected, for root as well",
+     [] {
+         WriteBytes("ro.mp3", audio);
+         chmod("ro.mp3", 0444);
+     },
+     "ro.mp3", "File is read only! (ro.mp3)", audio},
+    {"tagged and write-protected",
+     [] {
+         WriteBytes("ro.mp3", audio + storedTag);
+         chmod("ro.mp3", 0444);
+     },
+     "ro.mp3", "File is read only! (ro.mp3)", audio + storedTag},
+    {"missing", [] {}, "missing.mp3", "File not found! (missing.mp3)", ""},
+    {"a directory", [] { mkdir("folder.mp3", 0755); }, "folder.mp3", "File not found! (folder.mp3)",
+     ""},
+    {"a FIFO without a writer: never waited on", [] { mkfifo("pipe.mp3", 0644); }, "pipe.mp3",
+     "File not found! (pipe.mp3)", ""},
+    {"a device is never written", [] {}, "/dev/null", "File not found! (/dev/null)", ""},
+    {"an empty name", [] {}, "", "File not found! ()", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedTargetTest, ::testing::ValuesIn(refusedCases));
+
+TEST_F(TagWriterTest, EmptyNameIsNotFound) {
+    UseHeadlessDevice(HeadlessOptions{});
+    currentName.Clear();
+    TagFile();
+    EXPECT_EQ(openResult, 2);
+}
+
+// The file-size limit stands in for a full disk: the append fails (at the
+// limit) or comes out short (50 bytes below it).
+struct FullDiskCase {
+    const char* note;
+    int room;
+    int exitCode;
+    const char* report;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+class FullDiskTest : public ScratchFolder, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDiskTest, AppendThatFailsLeavesTheFileAsItWas) {
+    const FullDiskCase& c = GetParam();
+    SCOPED_TRACE(c.note);
+    const std::string before = audio;
+    WriteBytes("song.mp3", before);
+    MarkFields(newValues, {});
+    currentName.Assign("song.mp3");
+
+    ChildRun run = RunInChild(
+        HeadlessOptions{}, [] {},
+        [&] {
+            ClearScreen();
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlim_t limit = before.size() + static_cast<rlim_t>(c.room);
+            rlimit fileSize = {limit, limit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+            TagFile();
+        });
+
+    EXPECT_FALSE(run.returned);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(ScreenLine(run.cells.data(), 1), "Tagging song.mp3 file...");
+    EXPECT_EQ(ScreenLine(run.cells.data(), 2), c.report);
+    EXPECT_EQ(ReadBytes("song.mp3"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disk, FullDiskTest,
+                         ::testing::Values(FullDiskCase{"no room at all: EFBIG", 0, 27,
+                                                        "Runtime error 027 at WriteTag."},
+                                           FullDiskCase{"room for part of the tag: a short write",
+                                                        50, 101,
+                                                        "Runtime error 101 at WriteTag."}));
+
+// Debian's mutagen, as an ID3v1 reader that owes nothing to this writer.
+std::string ReadWithMutagen(const std::string& path) {
+    const std::string command =
+        "/usr/bin/python3 -c '"
+        "import sys\n"
+        "from mutagen.id3 import ID3\n"
+        "t = ID3(sys.argv[1])\n"
+        "g = lambda k: \"/\".join(str(f.text[0]) for f in t.getall(k))\n"
+        "print(\"|\".join([g(\"TIT2\"), g(\"TPE1\"), g(\"TALB\"), g(\"TDRC\"), g(\"COMM\"),"
+        " \"/\".join(t[\"TCON\"].genres)]))' " +
+        path + " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        pclose(pipe);
+    }
+    return output;
+}
+
+TEST_F(TagWriterTest, AnIndependentReaderReadsTheTag) {
+    if (std::system("/usr/bin/python3 -c 'import mutagen' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "needs Debian's python3-mutagen";
+    }
+    UseHeadlessDevice(HeadlessOptions{});
+    WriteBytes("song.mp3", audio);
+    MarkFields(newValues, {});
+    currentName.Assign("song.mp3");
+    TagFile();
+    EXPECT_EQ(ReadWithMutagen((folder / "song.mp3").string()),
+              "Blue Monday|New Order|Power, Corruption|1983|Remastered|Other\n");
+
+    MarkFields({"Ceremony", "", "", "1981", ""}, {true, false, false, true, false});
+    OverwriteChoice = OverwriteAll;
+    TagFile();
+    EXPECT_EQ(ReadWithMutagen((folder / "song.mp3").string()),
+              "Ceremony|New Order|Power, Corruption|1981|Remastered|Other\n")
+        << "an overwrite keeps the cancelled fields";
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The real binary in a pseudo-terminal: whatever the way out, the terminal
+// comes back as it was.
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "tests/support/pty_run.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+const std::string binary = COLTAG_BINARY;
+
+struct WayOut {
+    const char* note;
+    bool kittyKeyboard;
+    std::string keys;  // typed once the Filename prompt shows; empty: a signal
+    int signal;
+    int exitCode;
+    const char* leftBehind = nullptr;  // a line of the final screen left on the normal one
+};
+
+// Every mode set after the last switch to the alternate screen is reset
+// before the switch back, and the switch back is the last thing sent.
+void ExpectModesReset(const std::string& output, bool kittyKeyboard) {
+    std::size_t entered = output.rfind("\x1b[?1049h");
+    ASSERT_NE(entered, std::string::npos);
+    std::size_t left = output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    ASSERT_GT(left, entered);
+    std::string session = output.substr(entered);
+    auto after = [&](const char* set, const char* reset) {
+        std::size_t on = session.find(set);
+        if (on == std::string::npos) {
+            return;
+        }
+        std::size_t off = session.rfind(reset);
+        EXPECT_NE(off, std::string::npos) << "never reset: " << reset + 1;
+        EXPECT_GT(off, on) << reset + 1;
+    };
+    after("\x1b[?1002h", "\x1b[?1002l");
+    after("\x1b[?1006h", "\x1b[?1006l");
+    after("\x1b[?7l", "\x1b[?7h");
+    after("\x1b[?25l", "\x1b[?25h");
+    if (kittyKeyboard) {
+        ASSERT_NE(session.find("\x1b[>31u"), std::string::npos);
+        std::size_t pop = session.rfind("\x1b[<1u");
+        ASSERT_NE(pop, std::string::npos) << "keyboard flags never popped";
+        EXPECT_LT(pop, session.rfind("\x1b[?1049l")) << "popped after leaving the screen";
+    } else {
+        EXPECT_EQ(session.find("\x1b[>"), std::string::npos);
+    }
+}
+
+class TerminalRestored : public testing::TestWithParam<WayOut> {};
+
+TEST_P(TerminalRestored, OnEveryWayOut) {
+    const WayOut& way = GetParam();
+    TempFolder folder;
+    folder.Write("list.txt", "one.mp3  Artist\ntwo.mp3  Artist\n");
+    PtyOptions options;
+    options.arguments = {"list.txt"};
+    options.directory = folder.path;
+    options.kittyKeyboard = way.kittyKeyboard;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000)) << run.output;
+    if (way.signal != 0) {
+        kill(run.child, way.signal);
+    } else {
+        SendToPty(run, way.keys);
+    }
+    int exitCode = WaitForPtyExit(run, 5000);
+    EXPECT_EQ(exitCode, way.exitCode);
+    ExpectModesReset(run.output, way.kittyKeyboard);
+    EXPECT_TRUE(SameTerminalMode(PtyMode(run), run.modeBefore)) << "termios not restored";
+    if (way.leftBehind != nullptr) {  // a crash only restores the terminal
+        std::string normalScreen = run.output.substr(run.output.rfind("\x1b[?1049l"));
+        EXPECT_NE(normalScreen.find(way.leftBehind), std::string::npos) << normalScreen;
+    }
+    ClosePty(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, TerminalRestored,
+    testing::Values(WayOut{"ESC in the Filename selection", false, "\x1b", 0, 1},
+                    WayOut{"ESC, kitty keyboard", true, "\x1b[27u\x1b[27;1:3u", 0, 1},
+                    WayOut{"Shift+ESC, kitty keyboard", true, "\x1b[57441u\x1b[27;2u", 0, 0},
+                    WayOut{"Ctrl+C", false, "\x03", 0, 130},
+                    WayOut{"Ctrl+C, kitty keyboard", true, "\x1b[57442u\x1b[99;5u", 0, 130},
+                    WayOut{"SIGTERM", false, "", SIGTERM, 128 + SIGTERM},
+                    WayOut{"SIGHUP, kitty keyboard", true, "", SIGHUP, 128 + SIGHUP},
+                    WayOut{"a crash signal", true, "", SIGSEGV, 128 + SIGSEGV}));
+
+TEST(Terminal, ClosedTerminalEndsTheRun) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\n");
+    PtyOptions options;
+    options.arguments = {"list.txt"};
+    options.directory = folder.path;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    ClosePty(run);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(run.child, &status, WNOHANG) == 0; ++i) {
+        usleep(50000);
+    }
+    EXPECT_TRUE(WIFEXITED(status) || WIFSIGNALED(status)) << "still running after the close";
+}
+
+TEST(Terminal, ShowsTheScreenOnlyWhenItWaits) {
+    TempFolder folder;
+    PtyOptions options;
+    options.directory = folder.path;
+    options.arguments = {"missing.txt"};
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+    EXPECT_EQ(run.output.find("\x1b[?1049h"), std::string::npos) << "switched screens";
+    EXPECT_NE(run.output.find("File not found! (missing.txt)"), std::string::npos);
+    ClosePty(run);
+}
+
+TEST(Terminal, WithoutATerminalSaysSoInOneLine) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\n");
+    std::string command = "cd " + folder.path + " && " + binary +
+                          " list.txt </dev/null >out.txt 2>&1; echo $? >code.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(folder.Read("code.txt"), "1\n");
+    std::string out = folder.Read("out.txt");
+    EXPECT_NE(out.find("needs a terminal"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\x1b["), std::string::npos) << "escape sequences sent to a file";
+}
+
+}  // namespace
+
+namespace {
+
+void Resize(PtyRun& run, int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(run.master, TIOCSWINSZ, &size);
+}
+
+TEST(Terminal, TooSmallShowsANoticeUntilLargeEnough) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\n");
+    PtyOptions options;
+    options.arguments = {"list.txt"};
+    options.directory = folder.path;
+    options.columns = 70;
+    options.rows = 20;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(ReadPtyUntil(run, "80x25", 5000)) << run.output;
+    EXPECT_EQ(run.output.find("Filename"), std::string::npos) << "a broken picture was drawn";
+    std::size_t before = run.output.size();
+    Resize(run, 80, 25);
+    EXPECT_TRUE(ReadPtyUntil(run, "Filename", 5000, before)) << "not redrawn after the resize";
+    SendToPty(run, "\x1b");
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+    ClosePty(run);
+}
+
+TEST(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndResumingRedraws) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\n");
+    PtyOptions options;
+    // A shell with job control, as a user's is: it resumes the stopped run.
+    options.arguments = {"--norc", "--noprofile", "-c", "set -m; " + binary + " list.txt; fg"};
+    options.directory = folder.path;
+    options.kittyKeyboard = true;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, "/bin/bash", options));
+    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    std::size_t before = run.output.size();
+    SendToPty(run, "\x1b[57442u\x1b[122;5u");  // Ctrl held, then z
+    ASSERT_TRUE(ReadPtyUntil(run, "\x1b[?1049h", 5000, before)) << "never resumed";
+    std::string round = run.output.substr(before);
+    std::size_t left = round.find("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos) << "the screen was not left on suspend";
+    std::size_t popped = round.find("\x1b[<1u");
+    ASSERT_NE(popped, std::string::npos) << "keyboard flags left pushed while suspended";
+    EXPECT_LT(popped, left);
+    std::size_t back = round.find("\x1b[?1049h", left);
+    EXPECT_NE(round.find("\x1b[>31u", back), std::string::npos) << "flags not pushed again";
+    EXPECT_TRUE(ReadPtyUntil(run, "Filename", 5000, before + back)) << "not redrawn on resume";
+    SendToPty(run, "\x1b[27u");
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+    ClosePty(run);
+}
+
+}  // namespace

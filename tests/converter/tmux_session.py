@@ -1,0 +1,59 @@
+"""Driving coltag in a real terminal: a tmux session of 80x25 on a private
+server, keys sent as a user types them, the screen read back."""
+
+import os
+import subprocess
+import tempfile
+import time
+
+
+class TmuxSession:
+    def __init__(self, command, columns=80, rows=25):
+        self.socket = "coltag-test-%d-%d" % (os.getpid(), time.monotonic_ns())
+        self.tmux(
+            "new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "t",
+            "bash --norc --noprofile -c '%s; echo EXIT=$?; sleep 60'" % command,
+        )
+
+    def tmux(self, *arguments):
+        return subprocess.run(
+            ["tmux", "-L", self.socket, "-f", "/dev/null"] + list(arguments),
+            check=True, capture_output=True, text=True,
+        ).stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "t")
+
+    def wait_for(self, text, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            shown = self.screen()
+            if text in shown:
+                return shown
+            time.sleep(0.05)
+        raise AssertionError("%r never shown; the screen:\n%s" % (text, self.screen()))
+
+    def keys(self, *keys, times=1):
+        for _ in range(times):
+            self.tmux("send-keys", "-t", "t", *keys)
+            time.sleep(0.03)
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "t", "-l", text)
+        time.sleep(0.05)
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def read_v1_tag(path):
+    """The ID3v1 tag of a file as an independent reader sees it."""
+    from mutagen.id3 import ID3
+
+    tag = ID3(path)
+    assert tag.version[0] == 1, tag.version
+    return {key: str(value) for key, value in tag.items()}
+
+
+def scratch_folder():
+    return tempfile.mkdtemp(prefix="coltag-tmux-")

@@ -1,0 +1,43 @@
+// Running the real coltag binary in a pseudo-terminal, with this test as the
+// terminal: it answers the capability queries, types keys and reads
+// everything the program sends.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+struct PtyRun {
+    pid_t child = -1;
+    int master = -1;
+    std::string output;       // every byte the program sent
+    termios modeBefore{};     // the terminal's mode before the program ran
+    int exitStatus = -1;      // as waitpid gives it
+    bool kittyKeyboard = false;  // how the test's terminal answers the query
+};
+
+struct PtyOptions {
+    std::vector<std::string> arguments;  // after the program's path
+    std::string directory;               // the working directory
+    std::string term = "xterm-256color";
+    bool trueColour = true;
+    bool kittyKeyboard = false;  // answer the keyboard query as kitty does
+    int columns = 80;
+    int rows = 25;
+};
+
+// Starts the binary; answers the capability query (with or without the kitty
+// keyboard protocol) once it comes.
+bool StartInPty(PtyRun& run, const std::string& binary, const PtyOptions& options);
+void SendToPty(PtyRun& run, const std::string& bytes);
+// Reads until the output holds text (after index from), or the time runs out.
+bool ReadPtyUntil(PtyRun& run, const std::string& text, int timeoutMs, std::size_t from = 0);
+// Reads until the program has ended and returns its exit code (128 + signal
+// for a signal), or -1 when it did not end in time.
+int WaitForPtyExit(PtyRun& run, int timeoutMs);
+// The terminal's mode now, as the program left it.
+termios PtyMode(const PtyRun& run);
+bool SameTerminalMode(const termios& a, const termios& b);
+void ClosePty(PtyRun& run);
