@@ -3,6 +3,7 @@
 // for the left one).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <tuple>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct KeyCase {
     int anchorRow;
     Box reference{1, 12, 3, 10};
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.note;
+}
 
 // The default reference rows are 3 to 10.
 const KeyCase keyCases[] = {
@@ -327,6 +332,10 @@ struct EndCase {
     Side side;
 };
 
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
 class EnterAccepts : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EnterAccepts, WithAnyShiftAndLeavesTheHighlight) {
@@ -448,6 +457,10 @@ struct TypeAheadCase {
     Terminal terminal;
     std::function<void()> typing;
 };
+
+void PrintTo(const TypeAheadCase& c, std::ostream* out) {
+    *out << c.note;
+}
 
 class TypeAhead : public ::testing::TestWithParam<TypeAheadCase> {};
 

@@ -2,6 +2,7 @@
 // button, and a console without a mouse.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "tests/selector/selector_child_run.h"
@@ -35,6 +36,10 @@ struct DragCase {
     std::vector<Point> moves;  // left button held; released at the last one
     Box expected;
 };
+
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << c.note;
+}
 
 // The reference rows are 3 to 10.
 const DragCase dragCases[] = {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ struct ToggleCase {
     std::uint8_t mask;
     int changedCells;
 };
+
+void PrintTo(const ToggleCase& c, std::ostream* out) {
+    *out << c.note;
+}
 
 class ToggleHighlightCase : public ScreenSnapshotTest,
                             public ::testing::WithParamInterface<ToggleCase> {};
@@ -129,6 +134,10 @@ struct MaskColour {
     const char* note;
 };
 
+void PrintTo(const MaskColour& c, std::ostream* out) {
+    *out << c.note;
+}
+
 class HighlightColour : public ScreenSnapshotTest,
                         public ::testing::WithParamInterface<MaskColour> {};
 
@@ -182,6 +191,10 @@ struct PromptCase {
     const char* keysLine;
     const char* acceptLine;
 };
+
+void PrintTo(const PromptCase& c, std::ostream* out) {
+    *out << c.note;
+}
 
 class SelectionPrompt : public ScreenSnapshotTest,
                         public ::testing::WithParamInterface<PromptCase> {};
