@@ -17,8 +17,8 @@ struct BoundedText {
     std::array<char, capacity> characters{};
 
     BoundedText() = default;
-    BoundedText(std::string_view text) { Assign(text); }  // NOLINT: converts like a string
-    BoundedText(const char* text) { Assign(text); }       // NOLINT
+    BoundedText(std::string_view text) { Assign(text); }    // NOLINT: converts like a string
+    BoundedText(const char* text) { Assign(text); }         // NOLINT
     BoundedText(const std::string& text) { Assign(text); }  // NOLINT
     template <int otherCapacity>
     BoundedText(const BoundedText<otherCapacity>& other) {  // NOLINT

@@ -98,8 +98,8 @@ void RestoreFont();
 // ---- Mouse -----------------------------------------------------------------
 
 struct MouseState {
-    int x;  // pixels, 8 a cell: column = x / 8 + 1
-    int y;  // pixels, 8 a cell: row = y / 8 + 1
+    int x;                 // pixels, 8 a cell: column = x / 8 + 1
+    int y;                 // pixels, 8 a cell: row = y / 8 + 1
     std::uint8_t buttons;  // bit 0 left, bit 1 right
     friend bool operator==(const MouseState&, const MouseState&) = default;
 };

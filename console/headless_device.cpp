@@ -30,8 +30,12 @@ struct Headless {
 
 Headless headless;
 
-bool IsTerminal() { return true; }
-bool EnterRawMode() { return true; }
+bool IsTerminal() {
+    return true;
+}
+bool EnterRawMode() {
+    return true;
+}
 void LeaveRawMode() {}
 
 // Answers the capability query as the configured terminal would.
@@ -92,7 +96,9 @@ const char* Environment(const char* name) {
     return nullptr;
 }
 
-void Print(const std::string& text) { headless.printed += text; }
+void Print(const std::string& text) {
+    headless.printed += text;
+}
 void Suspend() {}
 
 const TerminalDevice headlessTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, Write,   Read,
@@ -109,7 +115,9 @@ void UseHeadlessDevice(const HeadlessOptions& options) {
     ResetSession();
 }
 
-void HeadlessPushEvent(const InputEvent& event) { headless.script.push_back({{event}, {}}); }
+void HeadlessPushEvent(const InputEvent& event) {
+    headless.script.push_back({{event}, {}});
+}
 
 void HeadlessPushBurst(const std::vector<InputEvent>& events) {
     headless.script.push_back({events, {}});
@@ -127,10 +135,20 @@ void HeadlessPushResize(int columns, int rows) {
     HeadlessPushEvent(event);
 }
 
-int HeadlessPendingInput() { return static_cast<int>(headless.script.size()); }
+int HeadlessPendingInput() {
+    return static_cast<int>(headless.script.size());
+}
 
-const std::string& HeadlessOutput() { return headless.output; }
-void HeadlessClearOutput() { headless.output.clear(); }
-const std::string& HeadlessPrinted() { return headless.printed; }
+const std::string& HeadlessOutput() {
+    return headless.output;
+}
+void HeadlessClearOutput() {
+    headless.output.clear();
+}
+const std::string& HeadlessPrinted() {
+    return headless.printed;
+}
 
-void HeadlessOnExit(HeadlessExitHandler handler) { headless.exitHandler = handler; }
+void HeadlessOnExit(HeadlessExitHandler handler) {
+    headless.exitHandler = handler;
+}

@@ -17,7 +17,7 @@ struct TerminalReplies {
 };
 
 struct InputDecoder {
-    bool kittyActive = false;  // key events carry presses and releases
+    bool kittyActive = false;        // key events carry presses and releases
     unsigned char mouseButtons = 0;  // buttons held, as the mouse reports told
 };
 

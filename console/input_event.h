@@ -82,9 +82,9 @@ enum class KeyAction : std::uint8_t { Press, Repeat, Release };
 
 struct KeyEvent {
     std::uint32_t key = KeyUnknown;  // a TerminalKey or a code point
-    std::uint32_t baseKey = 0;  // the key at this position on a US layout, 0 if not reported
-    std::uint32_t text = 0;     // the character the key types, 0 if none reported
-    std::uint8_t modifiers = 0;  // KeyModifier bits
+    std::uint32_t baseKey = 0;       // the key at this position on a US layout, 0 if not reported
+    std::uint32_t text = 0;          // the character the key types, 0 if none reported
+    std::uint8_t modifiers = 0;      // KeyModifier bits
     KeyAction action = KeyAction::Press;
     // False for terminals that report presses only: the console then presses
     // the modifiers with the key and releases them all after the next read.

@@ -402,7 +402,6 @@ void TapKey(const KeyEvent& event, const KeyPlace& place) {
     keyboard.tap = tap;
 }
 
-
 // A tap whose makes reached the BIOS lets its Shift go there too, even when a
 // hook came in meanwhile: nobody could press that Shift again to free it.
 void ReleaseTapped(ScanCode code, bool biosTookMake) {

@@ -75,7 +75,9 @@ void SetBackground(int colour) {
     currentAttribute = static_cast<TextAttribute>((currentAttribute & 0x8F) | ((colour & 7) << 4));
 }
 
-TextAttribute CurrentAttribute() { return currentAttribute; }
+TextAttribute CurrentAttribute() {
+    return currentAttribute;
+}
 
 void ClearScreen() {
     for (int row = 1; row <= screenRowCount; ++row) {
@@ -93,8 +95,12 @@ void MoveCursor(int column, int row) {
     cursorRow = row;
 }
 
-int CursorColumn() { return cursorColumn; }
-int CursorRow() { return cursorRow; }
+int CursorColumn() {
+    return cursorColumn;
+}
+int CursorRow() {
+    return cursorRow;
+}
 
 void WriteText(std::string_view text) {
     for (char c : text) {
@@ -107,12 +113,22 @@ void WriteLine(std::string_view text) {
     WriteText("\r\n");
 }
 
-void ShowCursor() { cursorVisible = true; }
-void HideCursor() { cursorVisible = false; }
-bool CursorVisible() { return cursorVisible; }
+void ShowCursor() {
+    cursorVisible = true;
+}
+void HideCursor() {
+    cursorVisible = false;
+}
+bool CursorVisible() {
+    return cursorVisible;
+}
 
-int ScreenColumns() { return screenColumnCount; }
-int ScreenRows() { return screenRowCount; }
+int ScreenColumns() {
+    return screenColumnCount;
+}
+int ScreenRows() {
+    return screenRowCount;
+}
 
 int TakeBells() {
     int bells = pendingBells;

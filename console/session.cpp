@@ -89,7 +89,9 @@ int LastWrittenRow() {
     return row;
 }
 
-void Send(const std::string& bytes) { device->write(bytes.data(), bytes.size()); }
+void Send(const std::string& bytes) {
+    device->write(bytes.data(), bytes.size());
+}
 
 void SetModes() {
     std::string bytes = enterAlternateScreen;
@@ -263,9 +265,13 @@ void WaitForRetrace() {
     }
 }
 
-void PrepareDisplay() { session.brightBackground = true; }
+void PrepareDisplay() {
+    session.brightBackground = true;
+}
 
-bool TerminalHasMouse() { return session.entered && session.capabilities.mouse; }
+bool TerminalHasMouse() {
+    return session.entered && session.capabilities.mouse;
+}
 
 void EndProgram(int exitCode) {
     if (session.entered) {
@@ -295,7 +301,9 @@ void StopWithRunTimeError(int errorNumber, std::string_view place) {
     EndProgram(errorNumber);
 }
 
-void InterruptRun() { EndProgram(130); }
+void InterruptRun() {
+    EndProgram(130);
+}
 
 void SuspendRun() {
     if (!session.entered) {

@@ -25,9 +25,15 @@ void NoteEnding(int signal) {
         endingSignal = signal;
     }
 }
-void NoteStop(int) { stopRequested = 1; }
-void NoteContinue(int) { continued = 1; }
-void NoteResize(int) { resized = 1; }
+void NoteStop(int) {
+    stopRequested = 1;
+}
+void NoteContinue(int) {
+    continued = 1;
+}
+void NoteResize(int) {
+    resized = 1;
+}
 
 // Only async-signal-safe calls: the terminal back as it was, then the crash
 // goes on as it would have without us.
@@ -107,6 +113,12 @@ bool Take(volatile std::sig_atomic_t& flag) {
 }
 }  // namespace
 
-bool TakeStopRequest() { return Take(stopRequested); }
-bool TakeContinued() { return Take(continued); }
-bool TakeResized() { return Take(resized); }
+bool TakeStopRequest() {
+    return Take(stopRequested);
+}
+bool TakeContinued() {
+    return Take(continued);
+}
+bool TakeResized() {
+    return Take(resized);
+}

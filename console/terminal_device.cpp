@@ -68,7 +68,9 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
     }
 }
 
-void Write(const char* bytes, std::size_t length) { WriteAll(STDOUT_FILENO, bytes, length); }
+void Write(const char* bytes, std::size_t length) {
+    WriteAll(STDOUT_FILENO, bytes, length);
+}
 
 bool Read(std::string& bytes, std::deque<InputEvent>&, int timeoutMs, bool& closed) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -99,16 +101,22 @@ void Size(int& columns, int& rows) {
     }
 }
 
-const char* Environment(const char* name) { return std::getenv(name); }
+const char* Environment(const char* name) {
+    return std::getenv(name);
+}
 
-void Print(const std::string& text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
+void Print(const std::string& text) {
+    WriteAll(STDOUT_FILENO, text.data(), text.size());
+}
 
 void Suspend() {
     std::signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
 }
 
-[[noreturn]] void Exit(int exitCode) { std::exit(exitCode); }
+[[noreturn]] void Exit(int exitCode) {
+    std::exit(exitCode);
+}
 
 }  // namespace
 

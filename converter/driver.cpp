@@ -17,8 +17,8 @@ BoundedText<13> currentName;
 
 namespace {
 
-constexpr std::string_view bannerTitle = "coltag " COLTAG_VERSION
-                                         " - description lists to ID3v1 tags";
+constexpr std::string_view bannerTitle =
+    "coltag " COLTAG_VERSION " - description lists to ID3v1 tags";
 constexpr std::string_view bannerYear = "Copyright (c) 2026 the coltag developers";
 
 constexpr std::string_view helpText =

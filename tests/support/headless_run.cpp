@@ -45,7 +45,9 @@ void PutText(std::string& out, const std::string& text) {
     _exit(returned ? 0 : exitCode & 0xFF);
 }
 
-[[noreturn]] void ChildExit(int exitCode) { SendResultAndExit(false, exitCode); }
+[[noreturn]] void ChildExit(int exitCode) {
+    SendResultAndExit(false, exitCode);
+}
 
 std::string ReadAll(int fd) {
     std::string data;
@@ -112,9 +114,13 @@ InputEvent KeyEventOf(std::uint32_t key, std::uint8_t modifiers, std::uint32_t t
     return event;
 }
 
-bool IsTextKey(std::uint32_t key) { return key >= 32 && key < 0x110000 && key != 127; }
+bool IsTextKey(std::uint32_t key) {
+    return key >= 32 && key < 0x110000 && key != 127;
+}
 
-std::uint32_t LowerCase(std::uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+std::uint32_t LowerCase(std::uint32_t c) {
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
 
 }  // namespace
 

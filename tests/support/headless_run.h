@@ -12,8 +12,8 @@
 
 // What a run in a child process left behind.
 struct ChildRun {
-    bool returned = false;  // the body returned instead of ending the program
-    int exitCode = -1;      // the program's exit code, or -1 when it returned
+    bool returned = false;          // the body returned instead of ending the program
+    int exitCode = -1;              // the program's exit code, or -1 when it returned
     std::vector<ScreenCell> cells;  // the final 80x25 screen
     int cursorColumn = 0;
     int cursorRow = 0;

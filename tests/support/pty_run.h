@@ -12,9 +12,9 @@
 struct PtyRun {
     pid_t child = -1;
     int master = -1;
-    std::string output;       // every byte the program sent
-    termios modeBefore{};     // the terminal's mode before the program ran
-    int exitStatus = -1;      // as waitpid gives it
+    std::string output;          // every byte the program sent
+    termios modeBefore{};        // the terminal's mode before the program ran
+    int exitStatus = -1;         // as waitpid gives it
     bool kittyKeyboard = false;  // how the test's terminal answers the query
 };
 
