@@ -20,7 +20,6 @@ struct Mouse {
     int maximumX = screenColumnCount * pixelsPerCell - 1;
     int minimumY = 0;
     int maximumY = screenRowCount * pixelsPerCell - 1;
-    bool lastLookFoundNothing = false;
 };
 
 Mouse mouse;
@@ -77,11 +76,8 @@ void HideMouse() {
     }
 }
 
-// Waits briefly only when the last look found nothing new: the look that
-// starts a wait for a change then shows the state as it is, and what comes
-// during a wait is what the look returns.
 MouseState ReadMouse() {
-    mouse.lastLookFoundNothing = !PumpInput(mouse.lastLookFoundNothing);
+    PumpInput(true);
     return mouse.present ? mouse.state : MouseState{0, 0, 0};
 }
 

@@ -181,7 +181,6 @@ struct Keyboard {
     std::uint8_t secondHalf = 0;
     ShiftState shift{false, false};
     PendingTap tap;
-    bool lastPollFoundNothing = false;
 };
 
 Keyboard keyboard;
@@ -493,11 +492,11 @@ std::uint8_t GetKey() {
 }
 
 bool KeyWaiting() {
-    if (keyboard.secondHalfWaiting || keyboard.typeAheadCount > 0) {
-        return true;
+    // A look, not a wait. Events that put nothing in the buffer (releases,
+    // modifiers, mouse reports) must not hide the keys typed behind them.
+    while (!keyboard.secondHalfWaiting && keyboard.typeAheadCount == 0 && PumpInput(false)) {
     }
-    PumpInput(false);  // a look, not a wait: keys typed meanwhile stay
-    return keyboard.typeAheadCount > 0;
+    return keyboard.secondHalfWaiting || keyboard.typeAheadCount > 0;
 }
 
 ShiftState ShiftKeys() {
@@ -516,8 +515,6 @@ KeyboardHook CurrentKeyboardHook() {
     return keyboard.hook;
 }
 
-// A dialog pass polls the keyboard without pause; waiting only when the last
-// poll found nothing keeps a waiting dialog from spinning.
 void PollKeyboard() {
-    keyboard.lastPollFoundNothing = !PumpInput(keyboard.lastPollFoundNothing);
+    PumpInput(true);
 }

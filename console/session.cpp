@@ -54,6 +54,7 @@ struct Session {
     int terminalRows = 25;
     bool brightBackground = false;
     Clock::time_point lastFrame{};
+    int emptyLooks = 0;  // looks at the terminal in a row that found nothing
 };
 
 Session session;
@@ -250,11 +251,13 @@ bool PumpInput(bool mayWait) {
     bool delivered = ReleaseTappedKeys();
     if (!delivered && !TapAwaitingRead()) {
         InputEvent event;
-        delivered = NextEvent(event, mayWait ? idleWaitMs : 0);
+        bool idle = session.emptyLooks >= 2;
+        delivered = NextEvent(event, mayWait && idle ? idleWaitMs : 0);
         if (delivered) {
             Deliver(event);
         }
     }
+    session.emptyLooks = delivered ? 0 : session.emptyLooks + 1;
     return delivered;
 }
 

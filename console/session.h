@@ -4,12 +4,14 @@
 
 // Shows the screen, then takes one event from the terminal and delivers it:
 // a key to the PC keyboard, a mouse report to the mouse, a size to the
-// display. With mayWait it waits up to a few milliseconds for the terminal
-// when nothing is there, so that a program polling for input uses next to no
-// processor time; the polling calls ask for the wait only when their last
-// look found nothing, so a look right after a change sees the screen's state
-// as it is. True when it delivered anything.
-bool PumpInput(bool mayWait = true);
+// display. True when it delivered anything.
+//
+// With mayWait, once two looks in a row have found nothing, it waits up to a
+// few milliseconds for the terminal, so that a program polling for input uses
+// next to no processor time. The looks right after a change never wait: a
+// caller that notes the state at the start of its wait for a change sees the
+// state as it is, not the change it is about to wait for.
+bool PumpInput(bool mayWait);
 
 // Whether the terminal reports a mouse.
 bool TerminalHasMouse();

@@ -57,8 +57,9 @@ TEST_F(MouseTest, CellBecomesPixels) {
 
 TEST_F(MouseTest, ReadMouseTakesTheTerminalsReport) {
     HeadlessPushEvent(MouseReport(11, 6, 1));
-    // A look right after a change does not wait; the next one does, and sees
-    // what the terminal reports meanwhile.
+    // Two looks that find nothing come first; the third waits and sees what
+    // the terminal reports meanwhile.
+    EXPECT_EQ(ReadMouse().buttons, 0);
     EXPECT_EQ(ReadMouse().buttons, 0);
     EXPECT_EQ(ReadMouse(), (MouseState{80, 40, 1}));
 }
@@ -156,8 +157,9 @@ TEST_F(MouseTest, ReadMouseKeepsKeysFlowingWithoutAMouse) {
     StartWith(false);
     EXPECT_FALSE(ResetMouse());
     HeadlessPushEvent(KeyPress('k', 0, 'k'));
-    ReadMouse();  // a first look does not wait; the second does
-    ReadMouse();
+    for (int look = 0; look < 3; ++look) {  // the third look waits
+        ReadMouse();
+    }
     EXPECT_EQ(HeadlessPendingInput(), 0);
     EXPECT_EQ(GetKey(), 'k');
 }

@@ -299,8 +299,9 @@ TEST_F(KeyboardTest, ShiftReleasedWhileHookedStaysHeld) {
 TEST_F(KeyboardTest, PollKeyboardFeedsTheHook) {
     HookKeyboard(RecordByte);
     HeadlessPushEvent(KeyPress(KeyRightAlt));
-    PollKeyboard();  // a first poll does not wait; the second does
-    PollKeyboard();
+    for (int poll = 0; poll < 3; ++poll) {  // the third poll waits
+        PollKeyboard();
+    }
     EXPECT_EQ(hookBytes, (Bytes{0xE0, 0x38}));
 }
 
@@ -397,8 +398,9 @@ TEST_F(KeyboardTest, TappedKeysGiveTheirBiosCodes) {
 // The terminal's read after the one that brought the tap lets it go.
 TEST_F(KeyboardTest, TapIsHeldForOneReadOfTheTerminal) {
     HeadlessPushEvent(KeyTap(KeyDown, ModifierControl));
-    PollKeyboard();  // a first poll does not wait; the second does
-    PollKeyboard();
+    for (int poll = 0; poll < 3; ++poll) {  // the third poll waits
+        PollKeyboard();
+    }
     ASSERT_TRUE(KeyWaiting());
     EXPECT_TRUE(ShiftIs(false, true));
     EXPECT_EQ(GetKey(), 0);

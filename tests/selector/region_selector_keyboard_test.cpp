@@ -432,7 +432,7 @@ TEST(SelectorEntry, DropsKeysTypedBeforeTheSelectionStarts) {
     selection.mode = FilenameRows;
     selection.beforeSelecting = [] {
         while (!KeyWaiting()) {
-            PumpInput();
+            PumpInput(true);
         }
     };
     const SelectionRun run = RunSelection(selection, [] {
