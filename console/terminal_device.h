@@ -25,7 +25,8 @@ struct TerminalDevice {
     void (*print)(const std::string& text);
     // Stops the program until it is continued (Ctrl+Z).
     void (*suspend)();
-    [[noreturn]] void (*exit)(int exitCode);
+    // Ends the process (or, headless, the test's run); never returns.
+    void (*exit)(int exitCode);
 };
 
 extern const TerminalDevice userTerminal;

@@ -191,17 +191,24 @@ void PutItemCell(int columns, int column, int row, std::uint8_t character,
     }
 }
 
-// The text without its markers, the character behind a marker in the hotkey
-// attribute. With its one marker a text takes one cell less than its length.
+// A walk past the end of a text reads blanks.
+std::uint8_t CharacterAt(const DialogText& text, int k) {
+    return k < text.Length() ? text.At(k) : ' ';
+}
+
+// The text without its marker, the character behind the marker in the hotkey
+// attribute, in one cell less than the text's length: made for texts with one
+// marker, a text without one loses its last character.
 void DrawMarkedText(int columns, CellPosition at, const DialogText& text, TextAttribute item,
                     TextAttribute hotkey) {
-    int column = at.column;
-    for (int k = 0; k < text.Length(); ++k) {
-        if (text.At(k) != hotkeyMarker) {
-            PutItemCell(columns, column++, at.row, text.At(k), item);
-        } else if (k + 1 < text.Length()) {
-            ++k;
-            PutItemCell(columns, column++, at.row, text.At(k), hotkey);
+    int k = 0;
+    for (int cell = 0; cell < text.Length() - 1; ++cell) {
+        if (CharacterAt(text, k) == hotkeyMarker) {
+            PutItemCell(columns, at.column + cell, at.row, CharacterAt(text, k + 1), hotkey);
+            k += 2;
+        } else {
+            PutItemCell(columns, at.column + cell, at.row, CharacterAt(text, k), item);
+            k += 1;
         }
     }
 }

@@ -298,6 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"hotkey inside the text", 2, "Ac~cept", false, false, 2, "] Accept", "iiiihiii"},
         ChoiceCase{"marker and one letter: one cell after the box", 2, "~A", false, false, 2,
                    "] A.", "iihu"},
+        ChoiceCase{"no marker: one cell less than the text, its last character left out", 2,
+                   "Accept", false, false, 2, "] Accep.", "iiiiiiiu"},
+        ChoiceCase{"two markers: still one cell less than the text, the last past its end", 2,
+                   "~A~Bc", false, false, 2, "] ABc .", "iihhiiu"},
         ChoiceCase{"past the border: moved by its text length only, over border and shadow", 28,
                    "~Abcdef", false, false, 23, "] Abcdef", "iihiiiii"}));
 
@@ -330,6 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChoiceCase{"not selected, not focused", 2, "~Yes", false, false, 2, ") Yes",
                                "iihii"},
                     ChoiceCase{"selected and focused", 2, "~Yes", true, true, 2, ") Yes", "iihii"},
+                    ChoiceCase{"no marker: its last character left out", 2, "Yes", false, false, 2,
+                               ") Ye.", "iiiiu"},
                     ChoiceCase{"past the border: moved by one less than its length", 28, "~Abcdef",
                                false, false, 24, ") Abcdef", "iihiiiii"}));
 
@@ -375,22 +381,29 @@ TEST(DialogRadioButtons, KeepOnlyTheFirstSelectedButton) {
 TEST(DialogInputLines, DrawLabelAndFieldPaddedOrCut) {
     struct Case {
         const char* note;
+        std::string label;
+        std::string labelCells;  // as ExpectCells takes them, from column 12
+        std::string labelKinds;
         std::string value;
         int maxLength;
         bool focused;
         std::string field;  // the field's cells and the one after it
     };
     const Case cases[] = {
-        {"three characters in five cells: two blanks", "abc", 5, false, "abc  ."},
-        {"longer value: only the first maxLength characters", "abcdefg", 5, false, "abcde."},
-        {"empty value: blanks", "", 3, true, "   ."},
+        {"three characters in five cells: two blanks", "~Name:", "Name:", "hiiii", "abc", 5, false,
+         "abc  ."},
+        {"longer value: only the first maxLength characters", "~Name:", "Name:", "hiiii", "abcdefg",
+         5, false, "abcde."},
+        {"empty value: blanks", "~Name:", "Name:", "hiiii", "", 3, true, "   ."},
+        {"label without marker: its last character (a blank here) left out", "Name: ", "Name:.",
+         "iiiiiu", "", 3, false, "   ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         FillScreen();
         DialogRecord record = SmallDialog();
         DialogInputLine& line = record.inputLines[1];
-        line.labelText.Assign("~Name:");
+        line.labelText.Assign(c.label);
         line.labelX = 2;
         line.labelY = 3;
         line.fieldX = 10;
@@ -407,7 +420,7 @@ TEST(DialogInputLines, DrawLabelAndFieldPaddedOrCut) {
         DialogFocus focus{InputLineGroup, 1, 1, static_cast<std::uint8_t>(c.focused ? 1 : 2)};
         DrawDialogItems(record, 80, focus, hotkeys);
 
-        ExpectCells(12, 8, "Name:", "hiiii", c.focused ? 0x17 : 0x1E, 0x1F);
+        ExpectCells(12, 8, c.labelCells, c.labelKinds, c.focused ? 0x17 : 0x1E, 0x1F);
         for (std::size_t k = 0; k + 1 < c.field.size(); ++k) {
             const ScreenCell& cell = CellAt(20 + static_cast<int>(k), 8);
             EXPECT_EQ(cell.character, static_cast<std::uint8_t>(c.field[k])) << "field cell " << k;

@@ -52,7 +52,7 @@ TEST_F(KeyStateTableTest, HandlerTakesEveryByteAlike) {
          {0x60, 0xE0, 0x4D},
          {{96, 0}, {77, 1}}},
         {"prefix 0xE1 only clears entry 97", {0x61, 0xE1}, {{97, 0}}},
-        {"right Alt sets and clears the Alt entry", {0xE0, 0x38}, {{56, 1}}},
+        {"right Alt sets the Alt entry", {0xE0, 0x38}, {{56, 1}}},
         {"right Alt released", {0x38, 0xE0, 0xB8}, {{56, 0}}},
     };
     for (const Case& c : cases) {

@@ -35,6 +35,7 @@ struct DragCase {
     Point press;
     std::vector<Point> moves;  // left button held; released at the last one
     Box expected;
+    bool restsFirst = false;  // the pointer comes to the press point before the press
 };
 
 void PrintTo(const DragCase& c, std::ostream* out) {
@@ -134,6 +135,29 @@ const DragCase dragCases[] = {
      {50, 4},
      {{70, 6}},
      {50, 53, 4, 6}},
+    {"FilenameRows: a press on the reference top row lets the bottom follow",
+     FilenameRows,
+     30,
+     {5, 8, 3, 10},
+     {10, 3},
+     {{12, 6}},
+     {10, 12, 3, 6}},
+    {"outside a drag the pointer is held in the listing rows, so a press on the prompt is on "
+     "row 22",
+     FreeRectangle,
+     12,
+     {1, 1, 1, 22},
+     {10, 24},
+     {},
+     {10, 10, 22, 22}},
+    {"a press where the pointer already rests starts the drag: the buttons alone end the wait",
+     FreeRectangle,
+     12,
+     {1, 1, 1, 22},
+     {20, 5},
+     {{22, 6}},
+     {20, 22, 5, 6},
+     true},
 };
 
 class MouseDrag : public ::testing::TestWithParam<DragCase> {};
@@ -148,6 +172,10 @@ TEST_P(MouseDrag, MarksFromThePressToWhereTheButtonIsLetGo) {
     selection.mode = c.mode;
     const SelectionRun run = RunSelection(selection, [&] {
         PushPause();
+        if (c.restsFirst) {
+            HeadlessPushEvent(MouseReport(c.press.column, c.press.row, 0));
+            PushPause();
+        }
         PushDrag(c.press, c.moves);
         PushPause();
         PushStroke(Terminal::Kitty, {KeyEnter});
@@ -181,6 +209,24 @@ TEST(MouseDragMode, StaysSoShiftUpCollapsesToTheAnchorNotTheDraggedRow) {
     EXPECT_EQ(Describe(BoxOf(run.region)), Describe({20, 22, 4, 4}))
         << "collapsed to row 3, then moved down as a single row";
     EXPECT_EQ(HighlightMismatch(run.child, {20, 22, 4, 4}, 0x60), "");
+}
+
+// After a drag the pointer has the whole listing again: a second press left of
+// and above the first drag's range lands where it is made.
+TEST(MouseDragRange, TheWholeListingIsReachableAgainAfterADrag) {
+    Selection selection;
+    selection.start = {1, 1, 1, 22};
+    const SelectionRun run = RunSelection(selection, [] {
+        PushPause();
+        PushDrag({50, 10}, {{52, 12}});
+        PushPause();
+        PushDrag({10, 2}, {{11, 3}});
+        PushPause();
+        PushStroke(Terminal::Kitty, {KeyEnter});
+    });
+    ASSERT_TRUE(run.reported) << "exit code " << run.child.exitCode;
+    EXPECT_EQ(Describe(BoxOf(run.region)), Describe({10, 11, 2, 3}));
+    EXPECT_EQ(HighlightMismatch(run.child, {10, 11, 2, 3}, 0x60), "");
 }
 
 TEST(MouseRightButton, AcceptsWhenLetGo) {

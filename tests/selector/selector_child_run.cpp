@@ -121,8 +121,9 @@ SelectionRun RunSelection(const Selection& selection, const std::function<void()
         sent.region = region;
         sent.lastKey = LastKey;
         sent.mousePresent = MousePresent;
+        const bool hiddenOnReturn = !MousePointerShown();
         ShowMouse();
-        sent.pointerHiddenOnce = MousePointerShown();
+        sent.pointerHiddenOnce = hiddenOnReturn && MousePointerShown();
         sent.pendingInput = HeadlessPendingInput();
         std::fwrite(&sent, sizeof sent, 1, reportFile);
         std::fflush(reportFile);

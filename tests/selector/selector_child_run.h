@@ -43,8 +43,9 @@ struct SelectionRun {
     ScreenRegion region{};
     std::uint8_t lastKey = 0;
     bool mousePresent = false;
-    // After return one ShowMouse shows the pointer again: every HideMouse of
-    // the redraws was matched and the selector hid it on leaving.
+    // The pointer is hidden on return and one ShowMouse shows it again: the
+    // selector hid it on leaving and every HideMouse of the redraws was matched.
+    // ShowMouse never counts above shown, so the first half needs its own look.
     bool pointerHiddenOnce = false;
     int pendingInput = 0;  // script items never read
 };
