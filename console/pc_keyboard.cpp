@@ -359,8 +359,11 @@ void AddTapModifier(PendingTap& tap, std::uint32_t modifierKey) {
 
 // Such terminals cannot tell left from right Shift, so the selector's two
 // Shift keys are reached as Shift+arrow (right) and Ctrl+ or Alt+arrow (left).
-void ChooseTapModifiers(std::uint8_t modifiers, bool arrow, PendingTap& tap) {
-    if (arrow) {
+// Press-only terminals cannot tell left from right Shift, and many cannot
+// send Shift+Esc at all: Shift+arrow stands for right Shift, Ctrl or Alt with
+// an arrow, and Alt+Esc, for left Shift.
+void ChooseTapModifiers(std::uint8_t modifiers, bool shiftStandIn, PendingTap& tap) {
+    if (shiftStandIn) {
         if ((modifiers & (ModifierControl | ModifierAlt)) != 0) {
             AddTapModifier(tap, KeyLeftShift);
         }
@@ -384,7 +387,8 @@ void ReleasePendingTap();
 void TapKey(const KeyEvent& event, const KeyPlace& place) {
     ReleasePendingTap();
     PendingTap tap;
-    ChooseTapModifiers(event.modifiers, IsArrow(event.key), tap);
+    bool altEscape = event.key == KeyEscape && (event.modifiers & ModifierAlt) != 0;
+    ChooseTapModifiers(event.modifiers, IsArrow(event.key) || altEscape, tap);
     tap.biosTookMakes = keyboard.hook == nullptr;
     for (int i = 0; i < tap.modifierCount; ++i) {
         KeyEvent modifier;
@@ -425,13 +429,21 @@ void ReleasePendingTap() {
     }
 }
 
+// The letter a control character is named by, as terminals choose it: the
+// key's own when it is Latin, else the one at its place on a US keyboard
+// (Ctrl and the Cyrillic key at C is still Ctrl+C).
+std::uint32_t ControlLetter(const KeyEvent& event) {
+    return event.key < 0x80 ? event.key : event.baseKey;
+}
+
 // Ctrl+C and Ctrl+Z belong to the run, not to the program.
 bool TakeJobControlKey(const KeyEvent& event) {
-    if ((event.modifiers & ModifierControl) == 0 || (event.key != 'c' && event.key != 'z')) {
+    std::uint32_t letter = ControlLetter(event);
+    if ((event.modifiers & ModifierControl) == 0 || (letter != 'c' && letter != 'z')) {
         return false;
     }
     if (event.action == KeyAction::Press) {
-        if (event.key == 'c') {
+        if (letter == 'c') {
             InterruptRun();
         }
         SuspendRun();

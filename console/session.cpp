@@ -4,8 +4,10 @@
 // terminal that closes) goes through EndProgram and so through the latter.
 #include "console/session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -29,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 // looks again; input that arrives ends the wait at once.
 constexpr int idleWaitMs = 40;
 // How long a lone ESC waits for the rest of a sequence.
-constexpr int escapeWaitMs = 30;
+constexpr auto escapeWait = std::chrono::milliseconds(30);
 constexpr auto refreshInterval = std::chrono::milliseconds(16);
 
 constexpr char enterAlternateScreen[] = "\x1b[?1049h\x1b[?7l";
@@ -41,7 +43,7 @@ constexpr char resetModes[] = "\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr char leaveAlternateScreen[] = "\x1b[?1049l";
 
 constexpr char legacyKeysHint[] =
-    "Keys here: Shift+arrow is RightShift+arrow, Ctrl/Alt+arrow is LeftShift+arrow";
+    "Shift+arrow=RightShift+arrow  Ctrl/Alt+arrow=LeftShift+arrow  Alt+ESC=Shift+ESC";
 
 struct Session {
     bool entered = false;
@@ -54,7 +56,8 @@ struct Session {
     int terminalRows = 25;
     bool brightBackground = false;
     Clock::time_point lastFrame{};
-    int emptyLooks = 0;  // looks at the terminal in a row that found nothing
+    int emptyLooks = 0;                // looks at the terminal in a row that found nothing
+    Clock::time_point tailDeadline{};  // until when pendingBytes may still grow
 };
 
 Session session;
@@ -107,11 +110,16 @@ void SetModes() {
     InvalidateFrame(session.frame);
 }
 
+[[noreturn]] void ExitProcess(int exitCode) {
+    device->exit(exitCode);
+    std::_Exit(exitCode);  // a device's exit does not come back
+}
+
 [[noreturn]] void NoTerminal() {
     device->print(
         "coltag: this needs a terminal: standard input and output must be one, and TERM not "
         "dumb.\n");
-    device->exit(1);
+    ExitProcess(1);
 }
 
 void EnterTerminal() {
@@ -122,6 +130,7 @@ void EnterTerminal() {
     session.capabilities =
         QueryCapabilities(session.decoder, session.pendingBytes, session.pendingEvents);
     session.decoder.kittyActive = session.capabilities.kittyKeyboard;
+    session.tailDeadline = Clock::now() + escapeWait;  // for keys typed during the query
     device->size(session.terminalColumns, session.terminalRows);
     SetModes();
     session.entered = true;
@@ -200,32 +209,51 @@ void Decode(bool final) {
     session.pendingEvents.insert(session.pendingEvents.end(), events.begin(), events.end());
 }
 
+int MillisecondsUntil(Clock::time_point moment) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(moment - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// A tail that may still grow (a lone ESC, a sequence cut in two) gets a
+// moment for the rest from the time its last bytes came, however many looks
+// that takes; once the moment has passed in silence it is taken as it stands.
 void ReadTerminal(int timeoutMs) {
-    bool closed = false;
-    if (!device->read(session.pendingBytes, session.pendingEvents, timeoutMs, closed)) {
-        if (closed) {
-            EndProgram(128 + SIGHUP);
-        }
-        return;
+    bool tailWaiting = !session.pendingBytes.empty();
+    if (tailWaiting) {
+        timeoutMs = std::min(timeoutMs, MillisecondsUntil(session.tailDeadline));
     }
-    Decode(false);
-    if (session.pendingEvents.empty() && !session.pendingBytes.empty()) {
-        // A lone ESC, or a sequence cut in two: give the rest a moment.
-        device->read(session.pendingBytes, session.pendingEvents, escapeWaitMs, closed);
+    bool closed = false;
+    if (device->read(session.pendingBytes, session.pendingEvents, timeoutMs, closed)) {
+        session.tailDeadline = Clock::now() + escapeWait;
+        Decode(false);
+    } else if (closed) {
+        EndProgram(128 + SIGHUP);
+    } else if (tailWaiting && (timeoutMs > 0 || Clock::now() >= session.tailDeadline)) {
         Decode(true);
     }
 }
 
-bool NextEvent(InputEvent& event, int timeoutMs) {
-    if (session.pendingEvents.empty()) {
+// While a key from a press-only terminal waits to be read, the keys behind
+// it wait too; mouse reports and sizes go on, so that a program following
+// the mouse (a drag) is not held up by a key it reads only afterwards.
+std::deque<InputEvent>::iterator NextDeliverable(bool keysWait) {
+    return std::find_if(session.pendingEvents.begin(), session.pendingEvents.end(),
+                        [keysWait](const InputEvent& event) {
+                            return !keysWait || event.kind != InputEvent::Kind::Key;
+                        });
+}
+
+bool NextEvent(InputEvent& event, int timeoutMs, bool keysWait) {
+    if (NextDeliverable(keysWait) == session.pendingEvents.end()) {
         ReadTerminal(timeoutMs);
         LookAtSignals();
     }
-    if (session.pendingEvents.empty()) {
+    auto next = NextDeliverable(keysWait);
+    if (next == session.pendingEvents.end()) {
         return false;
     }
-    event = session.pendingEvents.front();
-    session.pendingEvents.pop_front();
+    event = *next;
+    session.pendingEvents.erase(next);
     return true;
 }
 
@@ -249,10 +277,10 @@ bool PumpInput(bool mayWait) {
     LookAtSignals();
     ShowScreen();
     bool delivered = ReleaseTappedKeys();
-    if (!delivered && !TapAwaitingRead()) {
+    if (!delivered) {
         InputEvent event;
         bool idle = session.emptyLooks >= 2;
-        delivered = NextEvent(event, mayWait && idle ? idleWaitMs : 0);
+        delivered = NextEvent(event, mayWait && idle ? idleWaitMs : 0, TapAwaitingRead());
         if (delivered) {
             Deliver(event);
         }
@@ -284,13 +312,13 @@ void EndProgram(int exitCode) {
     std::string lines;
     AppendPlainLines(ScreenCells, LastWrittenRow(), lines);
     device->print(lines);
-    device->exit(exitCode);
+    ExitProcess(exitCode);
 }
 
 void PrintAndEnd(std::string_view text, int exitCode) {
     LeaveTerminal();
     device->print(std::string(text));
-    device->exit(exitCode);
+    ExitProcess(exitCode);
 }
 
 void StopWithRunTimeError(int errorNumber, std::string_view place) {

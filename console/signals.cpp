@@ -1,6 +1,7 @@
 // Signal handling for the console.
 #include "console/signals.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -49,12 +50,24 @@ void RestoreOnCrash(int signal) {
     raise(signal);
 }
 
-void Handle(int signal, void (*handler)(int)) {
+// No SA_RESTART: a wait for input wakes up to look.
+void Handle(int signal, void (*handler)(int), int flags = 0) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a wait for input wakes up to look
+    action.sa_flags = flags;
     sigaction(signal, &action, nullptr);
+}
+
+// The crash handler runs on a stack of its own, so that a stack overflow
+// reaches it too.
+alignas(16) char crashStack[64 * 1024];
+
+void UseCrashStack() {
+    stack_t stack{};
+    stack.ss_sp = crashStack;
+    stack.ss_size = sizeof crashStack;
+    sigaltstack(&stack, nullptr);
 }
 
 }  // namespace
@@ -63,8 +76,9 @@ void InstallSignalHandlers() {
     for (int signal : endingSignals) {
         Handle(signal, NoteEnding);
     }
+    UseCrashStack();
     for (int signal : crashSignals) {
-        Handle(signal, RestoreOnCrash);
+        Handle(signal, RestoreOnCrash, SA_ONSTACK);
     }
     Handle(SIGTSTP, NoteStop);
     Handle(SIGCONT, NoteContinue);

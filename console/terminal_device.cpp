@@ -26,8 +26,10 @@ bool IsTerminal() {
     return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
+// Entered again while still raw (continued after a stop that nobody undid),
+// the mode now is the program's own: the user's saved one stays.
 bool EnterRawMode() {
-    if (tcgetattr(STDIN_FILENO, &savedMode) != 0) {
+    if (!rawModeOn && tcgetattr(STDIN_FILENO, &savedMode) != 0) {
         return false;
     }
     termios raw = savedMode;

@@ -348,6 +348,10 @@ const TapCase tapCases[] = {
      {0xE0, 0xCD, 0xB6, 0xAA}},
     {"Shift+letter holds left Shift", {'a', ModifierShift, 'A'}, {0x2A, 0x1E}, {0x9E, 0xAA}},
     {"Shift+Esc holds left Shift", {KeyEscape, ModifierShift}, {0x2A, 0x01}, {0x81, 0xAA}},
+    {"Alt+Esc, which every terminal can send, holds left Shift",
+     {KeyEscape, ModifierAlt},
+     {0x2A, 0x01},
+     {0x81, 0xAA}},
     {"Alt+letter holds Alt with it", {'a', ModifierAlt}, {0x38, 0x1E}, {0x9E, 0xB8}},
     {"Ctrl+letter holds left Control", {'a', ModifierControl}, {0x1D, 0x1E}, {0x9E, 0x9D}},
 };
@@ -420,17 +424,37 @@ TEST_F(KeyboardTest, TapPressedUnhookedIsFreedEvenWhenHookedMeanwhile) {
 
 // ---- Ctrl+C and Ctrl+Z ----------------------------------------------------
 
+struct ControlC {
+    const char* note;
+    Key key;
+    bool interrupts;
+};
+
+// The kitty protocol names a key by its layout's character and reports the
+// US key at its place as the base key.
+const ControlC controlCCases[] = {
+    {"Ctrl+C", {'c', ModifierControl}, true},
+    {"Ctrl+Shift+C", {'c', ModifierControl | ModifierShift}, true},
+    {"Cyrillic layout: the key at C", {0x0441, ModifierControl, 0, 'c'}, true},
+    {"Dvorak: C is where the US I is", {'c', ModifierControl, 0, 'i'}, true},
+    {"Dvorak: J is where the US C is", {'j', ModifierControl, 0, 'c'}, false},
+    {"Cyrillic key elsewhere", {0x0430, ModifierControl, 0, 'f'}, false},
+};
+
 TEST_F(KeyboardTest, CtrlCInterruptsTheRun) {
-    for (bool hooked : {false, true}) {
-        ChildRun run = RunInChild(
-            HeadlessOptions{}, [] {},
-            [hooked] {
-                if (hooked) {
-                    HookKeyboard(RecordByte);
-                }
-                Press({'c', ModifierControl});
-            });
-        EXPECT_EQ(run.exitCode, 130) << (hooked ? "hooked" : "unhooked");
+    for (const ControlC& row : controlCCases) {
+        for (bool hooked : {false, true}) {
+            ChildRun run = RunInChild(
+                HeadlessOptions{}, [] {},
+                [hooked, &row] {
+                    if (hooked) {
+                        HookKeyboard(RecordByte);
+                    }
+                    Press(row.key);
+                });
+            EXPECT_EQ(run.exitCode == 130, row.interrupts)
+                << row.note << (hooked ? ", hooked" : ", unhooked");
+        }
     }
 }
 

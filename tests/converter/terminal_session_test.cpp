@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "tests/support/pty_run.h"
 #include "tests/support/temp_folder.h"
@@ -92,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WayOut{"Shift+ESC, kitty keyboard", true, "\x1b[57441u\x1b[27;2u", 0, 0},
                     WayOut{"Ctrl+C", false, "\x03", 0, 130},
                     WayOut{"Ctrl+C, kitty keyboard", true, "\x1b[57442u\x1b[99;5u", 0, 130},
+                    WayOut{"Ctrl+C on a Cyrillic layout, kitty keyboard", true,
+                           "\x1b[57442u\x1b[1089::99;5u", 0, 130},
                     WayOut{"SIGTERM", false, "", SIGTERM, 128 + SIGTERM},
                     WayOut{"SIGHUP, kitty keyboard", true, "", SIGHUP, 128 + SIGHUP},
                     WayOut{"a crash signal", true, "", SIGSEGV, 128 + SIGSEGV}));
@@ -194,6 +197,84 @@ TEST(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndResumingRedraws) {
     EXPECT_TRUE(ReadPtyUntil(run, "Filename", 5000, before + back)) << "not redrawn on resume";
     SendToPty(run, "\x1b[27u");
     EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+    ClosePty(run);
+}
+
+}  // namespace
+
+namespace {
+
+// Reads what the program sends for a while, so that it never blocks on a
+// full terminal; no frame holds a NUL byte.
+void KeepReading(PtyRun& run, int ms) {
+    ReadPtyUntil(run, std::string(1, '\0'), ms);
+}
+
+// Input as a user's terminal sends it while the Filename selection waits; the
+// run must still end on the last key.
+struct TypedInput {
+    const char* note;
+    std::vector<std::string> chunks;  // each written at once, a moment apart
+    int exitCode;
+};
+
+void PrintTo(const TypedInput& input, std::ostream* out) {
+    *out << input.note;
+}
+
+class InputReachesTheRun : public testing::TestWithParam<TypedInput> {};
+
+TEST_P(InputReachesTheRun, UpToTheLastKey) {
+    const TypedInput& input = GetParam();
+    TempFolder folder;
+    folder.Write("list.txt", "one.mp3  Artist\ntwo.mp3  Artist\n");
+    PtyOptions options;
+    options.arguments = {"list.txt"};
+    options.directory = folder.path;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000)) << run.output;
+    KeepReading(run, 200);  // the selector is waiting by now
+    for (const std::string& chunk : input.chunks) {
+        SendToPty(run, chunk);
+        KeepReading(run, 100);
+    }
+    EXPECT_EQ(WaitForPtyExit(run, 3000), input.exitCode) << "the last key was not taken";
+    EXPECT_TRUE(SameTerminalMode(PtyMode(run), run.modeBefore));
+    ClosePty(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, InputReachesTheRun,
+    testing::Values(
+        TypedInput{
+            "a key and ESC in one read: the ESC is not left to prefix the next key", {"x\x1b"}, 1},
+        TypedInput{"a key typed during a mouse drag does not hold back the release",
+                   {"\x1b[<0;3;2M", "\x1b[<32;5;3M", "x", "\x1b[<0;5;3m", "\x1b"},
+                   1},
+        // The release accepts, and the editor that follows ignores ESC.
+        TypedInput{"the same for the right button that accepts on release",
+                   {"\x1b[<2;3;2M", "x", "\x1b[<2;3;2m", "\x03"},
+                   130}));
+
+TEST(Terminal, StoppedAndContinuedFromOutsideStillRestoresTheMode) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\n");
+    PtyOptions options;
+    options.arguments = {"list.txt"};
+    options.directory = folder.path;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    // SIGSTOP cannot be caught: the terminal stays raw while stopped, and
+    // nobody put the user's mode back meanwhile.
+    kill(run.child, SIGSTOP);
+    usleep(100000);
+    kill(run.child, SIGCONT);
+    KeepReading(run, 200);
+    SendToPty(run, "\x1b");
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+    EXPECT_TRUE(SameTerminalMode(PtyMode(run), run.modeBefore)) << "left in raw mode";
     ClosePty(run);
 }
 

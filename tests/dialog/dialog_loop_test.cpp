@@ -212,10 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     Tap(KeyEnter, ModifierAlt);
                                 },
                                 true, true, false},
-                    ConfirmCase{"ESC seen with a hotkey: the box toggles, then the run ends", false,
+                    ConfirmCase{"ESC while Alt and the hotkey are still held: the toggle stays",
+                                false,
                                 [] {
+                                    Press(KeyLeftAlt);
                                     Press('a');
-                                    Tap(KeyEscape, ModifierAlt);
+                                    Press(KeyEscape);
                                 },
                                 true, false, true},
                     ConfirmCase{"Enter ends the run while an arrow blocks further actions", false,
