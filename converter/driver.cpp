@@ -32,18 +32,22 @@ into every MP3 file named in the Filename block, asking before it overwrites a
 tag that is already there.
 
 Marking a block:
-  Cursor keys                move the block (Up and Down: single-row blocks)
-  RightShift+Cursor          move the right edge, or the bottom edge
-  LeftShift+Cursor           move the left edge, or the top edge
-  Shift+Down, Shift+Up       stretch a single row over the Filename rows, or back
+  Cursor keys                move the block (Up and Down: single-row blocks and
+                             the Filename block)
+  RightShift+Cursor          move the right edge (Filename: or the bottom edge)
+  LeftShift+Cursor           move the left edge (Filename: or the top edge)
+  Shift+Down, Shift+Up       stretch one row over the Filename rows, or back
   Mouse                      drag with the left button; the right button accepts
-  Enter                      accept          ESC  skip this field
+  Enter                      accept
+  ESC                        skip this field (on Filename: end the run)
   Shift+ESC                  quit
 In terminals without the kitty keyboard protocol (xterm, VTE, tmux, the Linux
 console) the keys cannot tell left from right Shift, so:
   Shift+Cursor               is RightShift+Cursor
   Ctrl+Cursor, Alt+Cursor    are LeftShift+Cursor
-After the Filename block, type a prefix, Right for the suffix, Left back, Enter.
+  Alt+ESC                    is Shift+ESC
+After the Filename block, type a prefix, Right for the suffix, Left back,
+Backspace to delete, Enter to go on.
 Confirm dialog: Enter overwrite, ESC leave the tag; Space or Alt+A ticks
 "Accept choice for all files".
 Ctrl+C ends the run, Ctrl+Z suspends it.
@@ -159,7 +163,7 @@ void RunPasses() {
 }
 
 void AnswerInformationRequest(std::string_view argument) {
-    if (argument == "--help" || argument == "-h") {
+    if (argument == "--help") {
         PrintAndEnd(helpText, 0);
     }
     if (argument == "--version") {

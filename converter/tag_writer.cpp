@@ -51,7 +51,7 @@ std::uint8_t OpenTarget() {
     }
     char path[BoundedText<13>::Capacity() + 1] = {};
     std::memcpy(path, currentName.characters.data(), currentName.length);
-    target.handle = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    target.handle = open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     return target.handle < 0 ? OpenErrorCode(errno) : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct EarlyExitCase {
     int exitCode;
     std::string lastLine;
 };
+
+void PrintTo(const EarlyExitCase& c, std::ostream* os) {
+    *os << c.note;
+}
 
 class EarlyExit : public testing::TestWithParam<EarlyExitCase> {};
 
@@ -267,6 +272,10 @@ struct WholeRunCase {
     bool kittyKeyboard;
 };
 
+void PrintTo(const WholeRunCase& c, std::ostream* os) {
+    *os << c.note;
+}
+
 class WholeRun : public testing::TestWithParam<WholeRunCase> {};
 
 TEST_P(WholeRun, TagsEveryListedFile) {
@@ -282,6 +291,8 @@ TEST_P(WholeRun, TagsEveryListedFile) {
     EXPECT_EQ(Trimmed(Row(run, 3)), "Tagging a.mp3 file...");
     EXPECT_EQ(Trimmed(Row(run, 4)), "Tagging b.mp3 file...");
     EXPECT_EQ(Trimmed(Row(run, 5)), "Tagging c.mp3 file...");
+    EXPECT_EQ(run.cells[2 * screenColumnCount].attribute, 0x0F)
+        << "white on black, as the last prompt left it";
     EXPECT_EQ(run.cursorRow, 6);
     EXPECT_EQ(run.cursorColumn, 2) << "a grey space at the cursor";
     EXPECT_NE(run.printed.find("Tagging c.mp3 file...\n"), std::string::npos);
@@ -316,5 +327,104 @@ TEST(Driver, PrefixAndSuffixAreTypedAroundEveryName) {
     EXPECT_EQ(folder.Read("t2.mp3").size(), 300u + 128u);
     EXPECT_EQ(Trimmed(Row(run, 3)), "Tagging t1.mp3 file...");
 }
+
+// Runs in which one rule of the driver decides what each file gets: the other
+// fields are cancelled, so a tag holds spaces where they would be.
+struct SelectionCase {
+    const char* note;
+    std::string description;
+    void (*script)();
+    std::vector<std::pair<std::string, std::string>> tagged;  // file, its tag
+    std::vector<std::string> untouched;
+};
+
+void PushCancelledArtistThenTitle() {
+    PushShifted(KeyLeftShift, KeyDown, 1);
+    PushShifted(KeyRightShift, KeyUp, 18);
+    PushShifted(KeyRightShift, KeyRight, 4);
+    PushKeyStroke(KeyEnter);
+    PushKeyStroke(KeyEnter);
+    PushPlain(KeyRight, 8);
+    PushShifted(KeyRightShift, KeyRight, 3);
+    PushKeyStroke(KeyEscape);  // Artist cancelled over columns 13-16
+    PushKeyStroke(KeyEnter);   // Title as it starts
+    PushPlain(KeyEscape, 3);
+}
+
+void PushDefaultRowsTwoColumns() {
+    PushShifted(KeyRightShift, KeyRight, 1);  // columns 1-2, rows 1-22
+    PushKeyStroke(KeyEnter);
+    PushKeyStroke(KeyEnter);
+    PushPlain(KeyEscape, 5);
+}
+
+std::string TwoDigits(int number) {
+    return (number < 10 ? "0" : "") + std::to_string(number);
+}
+
+// A list whose line n names the file "nn" in columns 1-2.
+std::string TwoDigitNames(int count) {
+    std::string text;
+    for (int line = 1; line <= count; ++line) {
+        text += TwoDigits(line) + "\n";
+    }
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> SpacesTagged(int first, int last) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int number = first; number <= last; ++number) {
+        files.emplace_back(TwoDigits(number), ExpectedTag("", ""));
+    }
+    return files;
+}
+
+std::vector<std::string> Names(int first, int last) {
+    std::vector<std::string> names;
+    for (int number = first; number <= last; ++number) {
+        names.push_back(TwoDigits(number));
+    }
+    return names;
+}
+
+void PrintTo(const SelectionCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+class SelectionRun : public testing::TestWithParam<SelectionCase> {};
+
+TEST_P(SelectionRun, GivesEachFileItsTag) {
+    const SelectionCase& c = GetParam();
+    TempFolder folder;
+    folder.Write("list.txt", c.description);
+    for (const auto& [name, tag] : c.tagged) {
+        folder.Write(name, Mp3Body('m'));
+    }
+    for (const std::string& name : c.untouched) {
+        folder.Write(name, Mp3Body('m'));
+    }
+    ChildRun run = RunProgram(folder, {"list.txt"}, c.script);
+    ASSERT_EQ(run.exitCode, 0) << run.printed;
+    for (const auto& [name, tag] : c.tagged) {
+        EXPECT_EQ(folder.Read(name), Mp3Body('m') + tag) << name;
+    }
+    for (const std::string& name : c.untouched) {
+        EXPECT_EQ(folder.Read(name), Mp3Body('m')) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, SelectionRun,
+    testing::Values(
+        SelectionCase{"ESC on Artist: Title starts at the cancelled region's right column",
+                      threeFileList,
+                      PushCancelledArtistThenTitle,
+                      {{"a.mp3", ExpectedTag("", "1")},
+                       {"b.mp3", ExpectedTag("", "2")},
+                       {"c.mp3", ExpectedTag("", "3")}},
+                      {}},
+        SelectionCase{"30 lines: the default rows 1-22 reach lines 20-22, never listed",
+                      TwoDigitNames(30), PushDefaultRowsTwoColumns, SpacesTagged(1, 22),
+                      Names(23, 30)}));
 
 }  // namespace

@@ -1,12 +1,10 @@
-// A fresh folder for the files of one test, made the working directory while
-// the test runs (target names are resolved against it), removed afterwards.
+// The converter tests' own helpers: regions, stand-in audio, tag bytes, and a
+// fixture whose fresh folder is the working directory while the test runs
+// (target names are resolved against it).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +13,7 @@
 #include "converter/confirm_overwrite.h"
 #include "converter/field_set.h"
 #include "selector/screen_region.h"
+#include "tests/support/temp_folder.h"
 
 inline ScreenRegion Region(int left, int right, int top, int bottom, int active = 1) {
     ScreenRegion region;
@@ -27,6 +26,7 @@ inline ScreenRegion Region(int left, int right, int top, int bottom, int active 
     return region;
 }
 
+// Files of the working directory, also from a child run or a table's lambda.
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << bytes;
@@ -61,25 +61,15 @@ inline std::string TagBytes(const std::string& title, const std::string& artist,
 class ScratchFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/coltag_converter_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(folder.path.empty());
         previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        std::filesystem::current_path(folder.path);
         Fields = FieldSet{};
         Affixes = NameAffixes{};
         OverwriteChoice = AskEachTime;
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
-        }
-        std::filesystem::remove_all(folder, ignored);
-    }
+    void TearDown() override { std::filesystem::current_path(previous); }
 
-    std::filesystem::path folder;
+    TempFolder folder;
     std::filesystem::path previous;
 };

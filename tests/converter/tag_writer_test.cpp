@@ -309,13 +309,13 @@ TEST_F(TagWriterTest, AnIndependentReaderReadsTheTag) {
     MarkFields(newValues, {});
     currentName.Assign("song.mp3");
     TagFile();
-    EXPECT_EQ(ReadWithMutagen((folder / "song.mp3").string()),
+    EXPECT_EQ(ReadWithMutagen(folder.File("song.mp3")),
               "Blue Monday|New Order|Power, Corruption|1983|Remastered|Other\n");
 
     MarkFields({"Ceremony", "", "", "1981", ""}, {true, false, false, true, false});
     OverwriteChoice = OverwriteAll;
     TagFile();
-    EXPECT_EQ(ReadWithMutagen((folder / "song.mp3").string()),
+    EXPECT_EQ(ReadWithMutagen(folder.File("song.mp3")),
               "Ceremony|New Order|Power, Corruption|1981|Remastered|Other\n")
         << "an overwrite keeps the cancelled fields";
 }
