@@ -39,7 +39,10 @@ constexpr char pushKittyFlags[] = "\x1b[>31u";  // disambiguate, events, alterna
 constexpr char mouseOn[] = "\x1b[?1002h\x1b[?1006h";
 constexpr char mouseOff[] = "\x1b[?1006l\x1b[?1002l";
 constexpr char popKittyFlags[] = "\x1b[<1u";
-constexpr char resetModes[] = "\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h";
+// The screen is cleared before it is left: a terminal without an alternate
+// screen (the Linux console) would otherwise keep the last frame above the
+// lines that the run leaves behind.
+constexpr char resetModes[] = "\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h\x1b[H\x1b[2J";
 constexpr char leaveAlternateScreen[] = "\x1b[?1049l";
 
 constexpr char legacyKeysHint[] =

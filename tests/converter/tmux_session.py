@@ -8,12 +8,14 @@ import time
 
 
 class TmuxSession:
-    def __init__(self, command, columns=80, rows=25):
+    def __init__(self, command, columns=80, rows=25, alternate_screen=True):
         self.socket = "coltag-test-%d-%d" % (os.getpid(), time.monotonic_ns())
         self.tmux(
             "new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "t",
-            "bash --norc --noprofile -c '%s; echo EXIT=$?; sleep 60'" % command,
+            "bash --norc --noprofile -c 'sleep 0.2; %s; echo EXIT=$?; sleep 60'" % command,
         )
+        if not alternate_screen:  # as on the Linux console
+            self.tmux("set-option", "-t", "t", "alternate-screen", "off")
 
     def tmux(self, *arguments):
         return subprocess.run(
