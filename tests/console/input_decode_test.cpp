@@ -113,6 +113,10 @@ struct KeyCase {
     std::vector<ExpectedKey> keys;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.note;
+}
+
 // Complete input: decoded the same with and without final.
 const std::vector<KeyCase> keyCases = {
     // Cursor keys in CSI and SS3 forms.
@@ -409,6 +413,10 @@ struct TailCase {
     std::vector<ExpectedKey> keysWithFinal;
 };
 
+void PrintTo(const TailCase& c, std::ostream* os) {
+    *os << c.note;
+}
+
 const std::vector<TailCase> tailCases = {
     {"lone ESC waits, then is Escape", "\033", 0, {}, {{KeyEscape}}},
     {"ESC after a key", "a\033", 1, {{'a', 0, Press, 'a'}}, {{'a', 0, Press, 'a'}, {KeyEscape}}},
@@ -536,6 +544,10 @@ struct ReplyCase {
     bool kittyFlags;
     int kittyFlagValue;
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.note;
+}
 
 const std::vector<ReplyCase> replyCases = {
     {"both replies among keys",

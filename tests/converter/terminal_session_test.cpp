@@ -25,6 +25,10 @@ struct WayOut {
     const char* leftBehind = nullptr;  // a line of the final screen left on the normal one
 };
 
+void PrintTo(const WayOut& c, std::ostream* os) {
+    *os << c.note;
+}
+
 // Every mode set after the last switch to the alternate screen is reset
 // before the switch back, and the switch back is the last thing sent.
 void ExpectModesReset(const std::string& output, bool kittyKeyboard) {

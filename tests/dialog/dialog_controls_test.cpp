@@ -143,6 +143,10 @@ struct EditCase {
     int typed;          // characters in the buffer at the end
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.note;
+}
+
 class EditInputLineTest : public testing::TestWithParam<EditCase> {};
 
 TEST_P(EditInputLineTest, TypesAValueAnew) {

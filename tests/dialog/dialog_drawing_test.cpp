@@ -48,6 +48,10 @@ struct FitCase {
     int titleLength;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.note;
+}
+
 class DialogFitting : public testing::TestWithParam<FitCase> {};
 
 TEST_P(DialogFitting, FitsAndDrawsTheTitleBar) {
@@ -145,6 +149,10 @@ struct ShadowCase {
     bool bottomRow;
 };
 
+void PrintTo(const ShadowCase& c, std::ostream* os) {
+    *os << c.note;
+}
+
 class DialogShadow : public testing::TestWithParam<ShadowCase> {};
 
 TEST_P(DialogShadow, DarkensOnlyTheCellsOnTheScreen) {
@@ -203,6 +211,10 @@ struct LabelCase {
     std::string text;
     int column, row;  // offsets where the text is drawn
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.note;
+}
 
 class DialogLabels : public testing::TestWithParam<LabelCase> {};
 
@@ -263,6 +275,10 @@ struct ChoiceCase {
     std::string cells;  // after the three cells blank, opening bracket, mark
     std::string kinds;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.note;
+}
 
 class DialogCheckBoxes : public testing::TestWithParam<ChoiceCase> {};
 

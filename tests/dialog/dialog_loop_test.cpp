@@ -120,6 +120,10 @@ struct ConfirmCase {
     bool escape;
 };
 
+void PrintTo(const ConfirmCase& c, std::ostream* os) {
+    *os << c.note;
+}
+
 class ConfirmRun : public testing::TestWithParam<ConfirmCase> {};
 
 TEST_P(ConfirmRun, EndsWithTheKeyAndTheBoxAsTheUserLeftThem) {
@@ -269,6 +273,10 @@ struct LoopCase {
     std::function<void()> script;
     std::function<void(const DialogRecord&)> expect;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.note;
+}
 
 class DialogLoop : public testing::TestWithParam<LoopCase> {};
 

@@ -166,6 +166,10 @@ const char* NameOf(Terminal terminal) {
     return "";
 }
 
+void PrintTo(Terminal terminal, std::ostream* os) {
+    *os << NameOf(terminal);
+}
+
 const char* NameOf(Side side) {
     switch (side) {
         case Side::None:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "selector/region_selector.h"
@@ -66,6 +67,7 @@ struct Stroke {
 HeadlessOptions OptionsFor(Terminal terminal);
 const char* NameOf(Terminal terminal);
 const char* NameOf(Side side);
+void PrintTo(Terminal terminal, std::ostream* os);
 
 // A key with Shift sides held as the terminal reports it: on a kitty terminal
 // the Shift keys are pressed around the key; a press-only terminal sends one
