@@ -16,6 +16,15 @@ namespace {
 
 const std::string binary = COLTAG_BINARY;
 
+// The options of a run of coltag on list.txt, which holds list, in folder.
+PtyOptions RunOnList(const TempFolder& folder, const std::string& list) {
+    folder.Write("list.txt", list);
+    PtyOptions options;
+    options.arguments = {"list.txt"};
+    options.directory = folder.path;
+    return options;
+}
+
 struct WayOut {
     const char* note;
     bool kittyKeyboard;
@@ -66,10 +75,7 @@ class TerminalRestored : public testing::TestWithParam<WayOut> {};
 TEST_P(TerminalRestored, OnEveryWayOut) {
     const WayOut& way = GetParam();
     TempFolder folder;
-    folder.Write("list.txt", "one.mp3  Artist\ntwo.mp3  Artist\n");
-    PtyOptions options;
-    options.arguments = {"list.txt"};
-    options.directory = folder.path;
+    PtyOptions options = RunOnList(folder, "one.mp3  Artist\ntwo.mp3  Artist\n");
     options.kittyKeyboard = way.kittyKeyboard;
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
@@ -105,10 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Terminal, ClosedTerminalEndsTheRun) {
     TempFolder folder;
-    folder.Write("list.txt", "one\n");
-    PtyOptions options;
-    options.arguments = {"list.txt"};
-    options.directory = folder.path;
+    PtyOptions options = RunOnList(folder, "one\n");
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
     ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
@@ -158,10 +161,7 @@ void Resize(PtyRun& run, int columns, int rows) {
 
 TEST(Terminal, TooSmallShowsANoticeUntilLargeEnough) {
     TempFolder folder;
-    folder.Write("list.txt", "one\n");
-    PtyOptions options;
-    options.arguments = {"list.txt"};
-    options.directory = folder.path;
+    PtyOptions options = RunOnList(folder, "one\n");
     options.columns = 70;
     options.rows = 20;
     PtyRun run;
@@ -231,10 +231,7 @@ class InputReachesTheRun : public testing::TestWithParam<TypedInput> {};
 TEST_P(InputReachesTheRun, UpToTheLastKey) {
     const TypedInput& input = GetParam();
     TempFolder folder;
-    folder.Write("list.txt", "one.mp3  Artist\ntwo.mp3  Artist\n");
-    PtyOptions options;
-    options.arguments = {"list.txt"};
-    options.directory = folder.path;
+    PtyOptions options = RunOnList(folder, "one.mp3  Artist\ntwo.mp3  Artist\n");
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
     ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000)) << run.output;
@@ -263,10 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Terminal, StoppedAndContinuedFromOutsideStillRestoresTheMode) {
     TempFolder folder;
-    folder.Write("list.txt", "one\n");
-    PtyOptions options;
-    options.arguments = {"list.txt"};
-    options.directory = folder.path;
+    PtyOptions options = RunOnList(folder, "one\n");
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
     ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
