@@ -16,7 +16,15 @@ using TextAttribute = std::uint8_t;
 struct ScreenCell {
     std::uint8_t character;  // code page 437
     TextAttribute attribute;
+    // When not 0: the Unicode character the cell shows, whatever glyphs are
+    // loaded; character then holds its code page 437 code, or '?' where it
+    // has none. Text from the user's files is shown so, as itself.
+    char32_t unicode = 0;
 };
+
+// The cell a character takes when a terminal cannot draw it in one cell:
+// East Asian wide characters, emoji, control and zero-width characters.
+inline constexpr char32_t placeholderCharacter = U'\uFFFD';
 
 inline constexpr int screenColumnCount = 80;
 inline constexpr int screenRowCount = 25;
@@ -52,6 +60,10 @@ int CursorRow();
 // blank in the current colours. WriteLine adds carriage return and line feed.
 void WriteText(std::string_view text);
 void WriteLine(std::string_view text);
+// The same for Unicode text, every character one cell as it is: nothing is
+// acted on, and a character that takes other than one cell is the
+// placeholder.
+void WriteCharacters(std::u32string_view text);
 
 void ShowCursor();  // an underline
 void HideCursor();

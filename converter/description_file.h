@@ -4,6 +4,7 @@
 // as they are.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -18,4 +19,28 @@ void RewindDescriptionFile();
 bool DescriptionAtEnd();
 // The next line into line; a read error is the run-time error stop.
 void ReadDescriptionLine(BoundedText<255>& line);
+
+// A line's bytes as the file holds them: room for 255 characters of up to
+// four bytes each and a byte-order mark.
+inline constexpr int lineByteCapacity = 1024;
+struct DescriptionLineBytes {
+    std::array<char, lineByteCapacity> bytes;
+    int length = 0;
+    std::string_view View() const { return {bytes.data(), static_cast<std::size_t>(length)}; }
+};
+// The next line's bytes, at most lineByteCapacity of them, the rest of a
+// longer line skipped; a read error is the run-time error stop.
+void ReadDescriptionLine(DescriptionLineBytes& line);
+
+// Whether the text, from its start up to its end, is UTF-8.
+struct Utf8Survey {
+    bool valid = true;           // valid UTF-8 throughout
+    bool nonAscii = false;       // holds a byte of 80h or above
+    bool byteOrderMark = false;  // starts with EF BB BF
+    long badLine = 0;            // where not valid: the first bad byte's line
+    long badColumn = 0;          // and its byte column, both counted from 1
+};
+// Reads the whole text from its start, and leaves the file at its start
+// again; a read error is the run-time error stop.
+Utf8Survey SurveyDescriptionText();
 void CloseDescriptionFile();

@@ -1,0 +1,11 @@
+// The text of a tag field: ID3v1 readers take its bytes as ISO 8859-1.
+#pragma once
+
+#include <string_view>
+
+#include "console/bounded_text.h"
+
+// Unicode text spelt in ISO 8859-1: a character outside it becomes its
+// closest Latin letters where it has them (ř r, Ł L, Œ OE), otherwise '?'.
+// Control characters stay as they are.
+BoundedText<255> Iso88591TagText(std::u32string_view text);
