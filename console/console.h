@@ -26,6 +26,9 @@ struct ScreenCell {
 // East Asian wide characters, emoji, control and zero-width characters.
 inline constexpr char32_t placeholderCharacter = U'\uFFFD';
 
+// The cell that shows character as itself (or the placeholder) in attribute.
+ScreenCell UnicodeCell(char32_t character, TextAttribute attribute);
+
 inline constexpr int screenColumnCount = 80;
 inline constexpr int screenRowCount = 25;
 inline constexpr int screenCellCount = screenColumnCount * screenRowCount;
@@ -135,6 +138,8 @@ void LimitMouseY(int minimum, int maximum);
 // Prints text on the normal screen, without ever showing the emulated one,
 // and exits.
 [[noreturn]] void PrintAndEnd(std::string_view text, int exitCode);
+// The same on standard error: a run that cannot start says why.
+[[noreturn]] void ComplainAndEnd(std::string_view text, int exitCode);
 
 // The run-time error stop: "Runtime error NNN at PLACE." at the cursor, then
 // EndProgram(errorNumber).

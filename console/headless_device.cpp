@@ -101,8 +101,10 @@ void Print(const std::string& text) {
 }
 void Suspend() {}
 
-const TerminalDevice headlessTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, Write,   Read,
-                                         Size,       Environment,  Print,        Suspend, Exit};
+// Messages for standard error join the printed text, in order.
+const TerminalDevice headlessTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, Write,
+                                         Read,       Size,         Environment,  Print,
+                                         Print,      Suspend,      Exit};
 
 }  // namespace
 

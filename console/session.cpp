@@ -324,6 +324,12 @@ void PrintAndEnd(std::string_view text, int exitCode) {
     ExitProcess(exitCode);
 }
 
+void ComplainAndEnd(std::string_view text, int exitCode) {
+    LeaveTerminal();
+    device->printError(std::string(text));
+    ExitProcess(exitCode);
+}
+
 void StopWithRunTimeError(int errorNumber, std::string_view place) {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", errorNumber % 1000);

@@ -111,6 +111,10 @@ void Print(const std::string& text) {
     WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
 
+void PrintError(const std::string& text) {
+    WriteAll(STDERR_FILENO, text.data(), text.size());
+}
+
 void Suspend() {
     std::signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
@@ -122,6 +126,6 @@ void Suspend() {
 
 }  // namespace
 
-const TerminalDevice userTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, Write,   Read,
-                                     Size,       Environment,  Print,        Suspend, Exit};
+const TerminalDevice userTerminal = {IsTerminal,  EnterRawMode, LeaveRawMode, Write,   Read, Size,
+                                     Environment, Print,        PrintError,   Suspend, Exit};
 const TerminalDevice* device = &userTerminal;

@@ -23,6 +23,8 @@ struct TerminalDevice {
     const char* (*environment)(const char* name);
     // Prints text on the normal screen (after the terminal is left).
     void (*print)(const std::string& text);
+    // Prints a message on standard error, for a run that cannot start.
+    void (*printError)(const std::string& text);
     // Stops the program until it is continued (Ctrl+Z).
     void (*suspend)();
     // Ends the process (or, headless, the test's run); never returns.

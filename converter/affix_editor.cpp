@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "converter/description_encoding.h"
 #include "converter/field_set.h"
 #include "dialog/dialog_loop.h"
 #include "dialog/dialog_record.h"
@@ -54,16 +55,25 @@ void FillAffixDialog(DialogRecord& record) {
     nameLine.maxLength = 40;
 }
 
+// Typed characters as the names will hold them.
+void WriteTyped(const BoundedText<13>& typed) {
+    ListText<13> characters;
+    for (int k = 0; k < typed.Length(); ++k) {
+        characters.Append(TypedCharacter(typed.At(k)));
+    }
+    WriteListText(characters.View());
+}
+
 // Rewrites all 40 cells of the field, so that a shortened text leaves nothing
 // behind.
 void DrawAffixLine() {
     MoveCursor(fieldColumn, fieldRow);
     SetForeground(7);
-    WriteText(Affixes.prefix.View());
+    WriteTyped(Affixes.prefix);
     SetForeground(14);
     WriteText(selectedAreaMarker);
     SetForeground(7);
-    WriteText(Affixes.suffix.View());
+    WriteTyped(Affixes.suffix);
     while (CursorColumn() < fieldEndColumn) {
         WriteText(" ");
     }

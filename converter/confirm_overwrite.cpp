@@ -2,6 +2,10 @@
 // that can be kept for all further files.
 #include "converter/confirm_overwrite.h"
 
+#include <algorithm>
+
+#include "console/console.h"
+#include "converter/description_encoding.h"
 #include "converter/driver.h"
 #include "dialog/dialog_loop.h"
 #include "dialog/dialog_record.h"
@@ -10,6 +14,55 @@
 std::uint8_t OverwriteChoice = AskEachTime;
 
 namespace {
+
+constexpr std::string_view taggedNotice = " file is already TAGged!";
+constexpr int noticeLength = static_cast<int>(taggedNotice.size());
+constexpr int standardWidth = 44;
+constexpr int nameLabelX = 2;
+// The frame takes width + 1 columns; label 1 ends two columns before it.
+constexpr int widestDialog = screenColumnCount - 1;
+constexpr int longestShownName = widestDialog - 2 * nameLabelX - noticeLength;
+constexpr std::u32string_view elision = U"...";
+
+// A name too long for the widest dialog shows its start and its end.
+ListText<255> ShownName() {
+    ListText<255> name;
+    DecodeName(currentName.View(), name);
+    if (name.Length() <= longestShownName) {
+        return name;
+    }
+    int kept = longestShownName - static_cast<int>(elision.size());
+    std::u32string_view all = name.View();
+    ListText<255> shown(all.substr(0, (kept + 1) / 2));
+    shown.Append(elision);
+    shown.Append(all.substr(all.size() - static_cast<std::size_t>(kept / 2)));
+    return shown;
+}
+
+// Read as bytes, the name is codes like the dialog's own texts; read as
+// text, its characters show as themselves.
+void FillNameLabel(DialogLabel& label, const ListText<255>& name) {
+    if (descriptionEncoding == ReadAsBytes) {
+        DialogText text;
+        for (char32_t code : name.View()) {
+            text.Append(static_cast<std::uint8_t>(code));
+        }
+        text.Append(taggedNotice);
+        label.text = text;
+        return;
+    }
+    label.characters.Assign(name.View());
+    for (char c : taggedNotice) {
+        label.characters.Append(static_cast<char32_t>(c));
+    }
+}
+
+// Wide enough for label 1, centred as the standard box is.
+void FitWidthToName(DialogRecord& record, int nameLength) {
+    int width = std::max(standardWidth, nameLength + noticeLength + 2 * nameLabelX);
+    record.width = static_cast<std::uint8_t>(width);
+    record.x = static_cast<std::uint8_t>(std::max(1, (screenColumnCount - width) / 2));
+}
 
 void FillLabel(DialogLabel& label, std::uint8_t x, std::uint8_t y, std::uint8_t foreground,
                std::string_view text) {
@@ -30,9 +83,10 @@ void FillConfirmDialog(DialogRecord& record) {
     record.foreground = 14;
     record.focusGroup = 1;
 
-    DialogText nameLine(currentName.View());
-    nameLine.Append(" file is already TAGged!");
-    FillLabel(record.labels[1], 2, 2, 12, nameLine.View());
+    ListText<255> name = ShownName();
+    FitWidthToName(record, name.Length());
+    FillLabel(record.labels[1], nameLabelX, 2, 12, "");
+    FillNameLabel(record.labels[1], name);
     FillLabel(record.labels[2], 2, 3, 7, "If you want to overwrite it, press");
     FillLabel(record.labels[3], 37, 3, 14, "Enter!");
     FillLabel(record.labels[4], 2, 4, 7, "If you don't want to write, press");

@@ -1,57 +1,29 @@
 // The program driver: the body of the program, run once from start to end.
 #include "converter/driver.h"
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "converter/affix_editor.h"
+#include "converter/command_line.h"
+#include "converter/description_encoding.h"
 #include "converter/description_file.h"
 #include "converter/field_scanning.h"
+#include "converter/run_summary.h"
 #include "dialog/dialog_record.h"
 #include "dialog/display_glyphs.h"
 #include "selector/region_selector.h"
 #include "selector/screen_snapshot.h"
 
 std::uint8_t openResult = 0;
-BoundedText<13> currentName;
+BoundedText<255> currentName;
 
 namespace {
 
 constexpr std::string_view bannerTitle =
     "coltag " COLTAG_VERSION " - description lists to ID3v1 tags";
 constexpr std::string_view bannerYear = "Copyright (c) 2026 the coltag developers";
-
-constexpr std::string_view helpText =
-    R"(Usage: coltag description_file
-       coltag --help | --version
-
-coltag lists the first lines of a description file (a plain-text track list in
-columns) and lets you mark, field by field - Filename, Artist, Title, Album,
-Comment, Year - the block of columns that holds it. Then it writes an ID3v1 tag
-into every MP3 file named in the Filename block, asking before it overwrites a
-tag that is already there.
-
-Marking a block:
-  Cursor keys                move the block (Up and Down: single-row blocks and
-                             the Filename block)
-  RightShift+Cursor          move the right edge (Filename: or the bottom edge)
-  LeftShift+Cursor           move the left edge (Filename: or the top edge)
-  Shift+Down, Shift+Up       stretch one row over the Filename rows, or back
-  Mouse                      drag with the left button; the right button accepts
-  Enter                      accept
-  ESC                        skip this field (on Filename: end the run)
-  Shift+ESC                  quit
-In terminals without the kitty keyboard protocol (xterm, VTE, tmux, the Linux
-console) the keys cannot tell left from right Shift, so:
-  Shift+Cursor               is RightShift+Cursor
-  Ctrl+Cursor, Alt+Cursor    are LeftShift+Cursor
-  Alt+ESC                    is Shift+ESC
-After the Filename block, type a prefix, Right for the suffix, Left back,
-Backspace to delete, Enter to go on.
-Confirm dialog: Enter overwrite, ESC leave the tag; Space or Alt+A ticks
-"Accept choice for all files".
-Ctrl+C ends the run, Ctrl+Z suspends it.
-)";
 
 struct SelectionStep {
     std::string_view label;
@@ -85,9 +57,12 @@ void WriteBanner() {
     WriteLine(bannerYear);
 }
 
+constexpr int shownNameLength = 13;
+constexpr std::uint8_t longNameWidthLimit = screenColumnCount;
+
 void OpenDescription(std::string_view path) {
     openResult = OpenDescriptionFile(path);
-    currentName = path;
+    currentName = path.substr(0, shownNameLength);
     if (openResult != 0) {
         ReportOpenError();
         SetForeground(7);
@@ -95,18 +70,50 @@ void OpenDescription(std::string_view path) {
     }
 }
 
+[[noreturn]] void RefuseAsUtf8(const Utf8Survey& survey) {
+    WriteText("Not valid UTF-8! (");
+    WriteCurrentName();
+    WriteLine(", line " + std::to_string(survey.badLine) + ", byte " +
+              std::to_string(survey.badColumn) + ")");
+    SetForeground(7);
+    EndProgram(1);
+}
+
+// The encoding the command line names, or the one the file's text shows.
+void ChooseEncoding() {
+    if (Options.encodingGiven && Options.encoding != Utf8Text) {
+        descriptionEncoding = Options.encoding;
+        return;
+    }
+    Utf8Survey survey = SurveyDescriptionText();
+    if (Options.encodingGiven && !survey.valid) {
+        RefuseAsUtf8(survey);
+    }
+    descriptionEncoding = Options.encodingGiven ? Utf8Text : DetectedEncoding(survey);
+}
+
 void ListDescription() {
     SetBackground(1);
     SetForeground(14);
     ClearScreen();
-    BoundedText<255> line;
+    DescriptionLineBytes bytes;
+    ListText<255> line;
+    bool firstLine = true;
     while (!DescriptionAtEnd()) {
-        ReadDescriptionLine(line);
-        WriteLine(line.View().substr(0, 79));
+        ReadDescriptionLine(bytes);
+        DecodeLine(bytes.View(), firstLine, line);
+        firstLine = false;
+        WriteListText(line.View().substr(0, 79));
+        WriteText("\r\n");
         if (CursorRow() >= 20) {
             return;
         }
     }
+}
+
+std::uint8_t WidthLimit(const SelectionStep& step) {
+    bool filename = step.region == &FieldSet::filenameRegion;
+    return filename && Options.longNames ? longNameWidthLimit : step.widthLimit;
 }
 
 void SetStartRectangle(const SelectionStep& step) {
@@ -136,7 +143,7 @@ void RunSelections() {
     for (const SelectionStep& step : selectionSteps) {
         ShowSelectionPrompt(step.label);
         SetStartRectangle(step);
-        SelectRegion(Fields.*step.region, step.mask, step.widthLimit, step.mode);
+        SelectRegion(Fields.*step.region, step.mask, WidthLimit(step), step.mode);
         if (step.region == &FieldSet::filenameRegion) {
             AfterFilenameSelection();
         } else if (step.region != &FieldSet::yearRegion) {
@@ -154,41 +161,38 @@ void RunPasses() {
     TagListedFiles();
 }
 
-[[noreturn]] void ShutDown() {
+[[noreturn]] void ShutDown(int exitCode) {
     SetForeground(7);
     SetBackground(0);
     WriteText(" ");
     RestoreFont();
-    EndProgram(0);
-}
-
-void AnswerInformationRequest(std::string_view argument) {
-    if (argument == "--help") {
-        PrintAndEnd(helpText, 0);
-    }
-    if (argument == "--version") {
-        PrintAndEnd("coltag " COLTAG_VERSION "\n", 0);
-    }
+    EndProgram(exitCode);
 }
 
 }  // namespace
 
+void WriteCurrentName() {
+    ListText<255> characters;
+    DecodeName(currentName.View(), characters);
+    WriteListText(characters.View());
+}
+
 void ReportOpenError() {
     WriteText(openResult == 5 ? "File is read only! (" : "File not found! (");
-    WriteText(currentName.View());
+    WriteCurrentName();
     WriteLine(")");
 }
 
 void ColtagMain(int argumentCount, char** arguments) {
     InitDialogToolkit();
-    std::string_view argument = argumentCount > 1 ? arguments[1] : "";
-    AnswerInformationRequest(argument);
+    ReadCommandLine(argumentCount, arguments, Options);
     PrepareDisplay();
     WriteBanner();
-    if (argument.empty()) {
+    if (Options.descriptionPath.empty()) {
         ShowUsage(argumentCount > 0 ? arguments[0] : "coltag");
     }
-    OpenDescription(argument);
+    OpenDescription(Options.descriptionPath);
+    ChooseEncoding();
     SaveScreen();
     MousePresent = true;
     if (!ResetMouse()) {
@@ -197,5 +201,6 @@ void ColtagMain(int argumentCount, char** arguments) {
     ListDescription();
     RunSelections();
     RunPasses();
-    ShutDown();
+    WriteSummary();
+    ShutDown(SummaryExitCode());
 }

@@ -1,25 +1,33 @@
 // The two passes over the description file that turn the marked regions into
 // tag values and target names. A region's rows are line numbers of the file
-// and its columns character positions in a line.
+// and its columns the columns of a line as the listing shows it.
 #pragma once
 
 #include "console/bounded_text.h"
+#include "converter/description_encoding.h"
 #include "converter/field_set.h"
 #include "selector/screen_region.h"
 
-// The line being scanned, and its number in the current pass (the first line
-// is 1). The count is wide enough that no line after the 255th wraps round
-// into the marked rows.
-extern BoundedText<255> lineBuffer;
+// The line being scanned, as columns, and its number in the current pass
+// (the first line is 1). The count is wide enough that no line after the
+// 255th wraps round into the marked rows. Lines below the listing's 22 rows
+// lie in no region, so they are split from the file but not decoded.
+extern ListText<255> lineBuffer;
 extern int lineNumber;
 
-// The characters of lineBuffer from leftColumn on, at most the region's width
+// Set by BuildTargetName when the name may lack characters that the list
+// holds: the Filename block stood at its 12-column limit, or prefix, cut and
+// suffix came to more than 13 characters.
+extern bool nameMayBeCut;
+
+// The columns of lineBuffer from leftColumn on, at most the region's width
 // of them and at most capacity; empty when the line ends before leftColumn.
 // Spaces are kept.
-BoundedText<255> CutColumns(const ScreenRegion& region, int capacity);
+ListText<255> CutColumns(const ScreenRegion& region, int capacity);
 
 // Replaces each tag value whose region is active and whose rows hold
-// lineNumber by its cut of lineBuffer; the other values keep what they hold.
+// lineNumber by the bytes its cut of lineBuffer gives a tag field; the other
+// values keep what they hold.
 void ExtractFields(int lineNumber);
 
 // Pass 1: every active value ends with the cut of the last line of its rows.
@@ -31,5 +39,7 @@ void CollectFieldValues();
 // file at its start.
 void TagListedFiles();
 
-// currentName := prefix + nameCut + suffix, cut to 13 characters.
+// currentName := prefix + nameCut + suffix in the list's encoding: cut to 13
+// characters, or with long names to what fits the file system's 255 bytes,
+// the cut then without the spaces that pad it to the block's width.
 void BuildTargetName();

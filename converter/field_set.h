@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/bounded_text.h"
+#include "converter/description_encoding.h"
 #include "selector/screen_region.h"
 
 struct FieldSet {
@@ -16,9 +17,11 @@ struct FieldSet {
     BoundedText<30> albumValue;
     BoundedText<4> yearValue;
     BoundedText<30> commentValue;
-    BoundedText<13> nameCut;
+    ListText<80> nameCut;  // as wide as the Filename block may be
 };
 
+// The tag values hold the bytes their fields get; the affixes hold what was
+// typed, as code page 437 codes.
 struct NameAffixes {
     BoundedText<13> prefix;
     BoundedText<13> suffix;

@@ -9,9 +9,12 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "converter/command_line.h"
 #include "converter/confirm_overwrite.h"
 #include "converter/driver.h"
 #include "converter/field_set.h"
+#include "converter/run_summary.h"
+#include "converter/tag_preview.h"
 
 namespace {
 
@@ -44,15 +47,33 @@ std::uint8_t OpenErrorCode(int error) {
     }
 }
 
-// Opens currentName without waiting on a FIFO and without creating anything.
+struct TargetPath {
+    char text[BoundedText<255>::Capacity() + 1] = {};
+};
+
+TargetPath CurrentPath() {
+    TargetPath path;
+    std::memcpy(path.text, currentName.characters.data(), currentName.length);
+    return path;
+}
+
+// Opens currentName without waiting on a FIFO and without creating anything;
+// a dry run opens it for reading only.
 std::uint8_t OpenTarget() {
     if (currentName.Empty()) {
         return notFound;
     }
-    char path[BoundedText<13>::Capacity() + 1] = {};
-    std::memcpy(path, currentName.characters.data(), currentName.length);
-    target.handle = open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int access = Options.dryRun ? O_RDONLY : O_RDWR;
+    target.handle = open(CurrentPath().text, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     return target.handle < 0 ? OpenErrorCode(errno) : 0;
+}
+
+// What opening for writing would have answered, for a dry run.
+std::uint8_t WriteAccess() {
+    if (!Options.dryRun || faccessat(AT_FDCWD, CurrentPath().text, W_OK, AT_EACCESS) == 0) {
+        return 0;
+    }
+    return OpenErrorCode(errno);
 }
 
 void CloseTarget() {
@@ -77,7 +98,7 @@ std::uint8_t CheckTarget() {
         return accessDenied;
     }
     target.size = status.st_size;
-    return 0;
+    return WriteAccess();
 }
 
 template <int capacity>
@@ -125,10 +146,52 @@ ssize_t WriteAt(const std::uint8_t* bytes, off_t position) {
 }
 
 void WriteTagMessage() {
-    BoundedText<255> message("Tagging ");
-    message.Append(currentName.View());
-    message.Append(" file...");
-    WriteLine(message.View());
+    WriteText("Tagging ");
+    WriteCurrentName();
+    WriteLine(" file...");
+}
+
+bool BeginsWithId3v2() {
+    std::uint8_t head[3];
+    if (target.size < static_cast<off_t>(sizeof head)) {
+        return false;
+    }
+    ssize_t got;
+    do {
+        got = pread(target.handle, head, sizeof head, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        StopWithRunTimeError(errno, "TagFile");
+    }
+    return got == sizeof head && std::memcmp(head, "ID3", 3) == 0;
+}
+
+void CountTagged() {
+    ++Counts.tagged;
+    if (BeginsWithId3v2()) {
+        ++Counts.withId3v2;
+    }
+}
+
+void PreviewTarget(bool hasTag) {
+    std::uint8_t tag[tagSize];
+    ComposeTag(tag, hasTag);
+    PreviewTag(hasTag ? target.storedTag : nullptr, tag);
+    CountTagged();
+}
+
+// Opened and checked, or openResult tells why not.
+bool OpenCheckedTarget() {
+    openResult = OpenTarget();
+    if (openResult != 0) {
+        return false;
+    }
+    openResult = CheckTarget();
+    if (openResult != 0) {
+        CloseTarget();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -162,22 +225,19 @@ void WriteTag(bool hasTag) {
 }
 
 void TagFile() {
-    openResult = OpenTarget();
-    if (openResult != 0) {
+    if (!OpenCheckedTarget()) {
         ReportOpenError();
-        return;
-    }
-    openResult = CheckTarget();
-    if (openResult != 0) {
-        CloseTarget();
-        ReportOpenError();
+        CountOpenFailure();
         return;
     }
     bool hasTag = ProbeTag();
-    if (!hasTag) {
-        WriteTag(false);
-    } else if (ConfirmOverwrite()) {
-        WriteTag(true);
+    if (Options.dryRun) {
+        PreviewTarget(hasTag);
+    } else if (!hasTag || ConfirmOverwrite()) {
+        WriteTag(hasTag);
+        CountTagged();
+    } else {
+        ++Counts.left;
     }
     CloseTarget();
 }

@@ -153,9 +153,24 @@ CellPosition ItemPosition(const DialogRecord& record, int offsetX, int offsetY, 
     return {record.x + cx, record.y + cy};
 }
 
+void DrawCharacterLabel(const DialogRecord& record, const DialogLabel& label) {
+    CellPosition at = ItemPosition(record, label.x, label.y, label.characters.Length());
+    TextAttribute attribute = ColourPair(label.background, label.foreground);
+    for (int k = 0; k < label.characters.Length(); ++k) {
+        int column = at.column + k;
+        if (column >= 1 && column <= screenColumnCount && at.row >= 1 && at.row <= screenRowCount) {
+            CellAt(column, at.row) = UnicodeCell(label.characters.At(k), attribute);
+        }
+    }
+}
+
 void DrawLabels(const DialogRecord& record) {
     for (int i = 1; i <= labelCount; ++i) {
         const DialogLabel& label = record.labels[i];
+        if (!label.characters.Empty()) {
+            DrawCharacterLabel(record, label);
+            continue;
+        }
         if (label.text.Empty()) {
             continue;
         }

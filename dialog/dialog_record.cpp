@@ -12,6 +12,7 @@ void ResetLabel(DialogLabel& label) {
     label.background = 0;
     label.foreground = 7;
     label.text.Clear();
+    label.characters.Clear();
 }
 
 // Check boxes and radio buttons share every field but their state.

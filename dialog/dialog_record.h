@@ -24,12 +24,16 @@ enum DialogGroup : std::uint8_t {
     InputLineGroup = 3,
 };
 
+// A label shows text, or, when characters is not empty, those Unicode
+// characters as themselves, untouched by loaded glyphs: text from the user's
+// files, such as a file name.
 struct DialogLabel {
     std::uint8_t x;
     std::uint8_t y;
     std::uint8_t background;
     std::uint8_t foreground;
     DialogText text;
+    UnicodeText<78> characters;
 };
 
 struct DialogCheckBox {

@@ -92,8 +92,8 @@ void Print(const std::string&) {}
     std::_Exit(exitCode);
 }
 
-const TerminalDevice scriptedDevice = {Yes,  Yes,           Nothing, TakeOutput, ReadScript,
-                                       Size, NoEnvironment, Print,   Nothing,    Exit};
+const TerminalDevice scriptedDevice = {Yes,           Yes,   Nothing, TakeOutput, ReadScript, Size,
+                                       NoEnvironment, Print, Print,   Nothing,    Exit};
 
 void UseScriptedTerminal(const std::vector<Arrival>& script) {
     UseHeadlessDevice(HeadlessOptions{});  // a fresh console

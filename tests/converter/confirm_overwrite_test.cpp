@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "converter/description_encoding.h"
 #include "converter/driver.h"
 #include "tests/support/headless_run.h"
 
@@ -136,6 +137,58 @@ TEST(ConfirmOverwriteTest, DialogShowsTheNameAndTheKeys) {
     EXPECT_EQ(text(23, 14, 33), " [ ] Accept choice for all files ");
     EXPECT_EQ(attribute(28, 14), 0x1F) << "the hotkey A in white";
     EXPECT_EQ(attribute(29, 14), 0x1E) << "focused from the start";
+}
+
+TEST(ConfirmOverwriteTest, WidensForALongNameUpToTheScreen) {
+    struct WidthCase {
+        const char* note;
+        std::string name;
+        std::string label;
+        int left;
+        int right;
+    };
+    const std::string fiftyOne(51, 'n');
+    const std::string long200 = std::string(100, 'a') + std::string(100, 'z');
+    const WidthCase cases[] = {
+        {"13 characters: the standard box", "thirteen_char",
+         "thirteen_char file is already TAGged!", 18, 62},
+        {"30 characters: wider, still centred", std::string(30, 'w'),
+         std::string(30, 'w') + " file is already TAGged!", 11, 69},
+        {"51 characters: the widest box", fiftyOne, fiftyOne + " file is already TAGged!", 1, 80},
+        {"200 characters: start and end around ...", long200,
+         std::string(24, 'a') + "..." + std::string(24, 'z') + " file is already TAGged!", 1, 80},
+    };
+    for (const WidthCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        std::string name = c.name;
+        ChildRun run = RunInChild(HeadlessOptions{}, NoKeys(), [name] {
+            OverwriteChoice = AskEachTime;
+            currentName.Assign(name);
+            ConfirmOverwrite();
+        });
+        ASSERT_EQ(run.exitCode, headlessScriptExhausted);
+        std::string nameRow = RowText(run.cells.data(), 11);
+        EXPECT_NE(nameRow.find(c.label), std::string::npos) << nameRow;
+        std::string frameRow = RowText(run.cells.data(), 12);
+        EXPECT_EQ(static_cast<int>(frameRow.find_first_not_of(' ')) + 1, c.left) << frameRow;
+        EXPECT_EQ(static_cast<int>(frameRow.find_last_not_of(' ')) + 1, c.right) << frameRow;
+    }
+}
+
+TEST(ConfirmOverwriteTest, ANameReadAsTextShowsItsOwnCharacters) {
+    // ô is code 0x93, which the toolkit's glyphs reshape as ő.
+    ChildRun run = RunInChild(HeadlessOptions{}, NoKeys(), [] {
+        descriptionEncoding = Utf8Text;
+        OverwriteChoice = AskEachTime;
+        currentName.Assign("B\xC3\xB4.mp3");
+        ConfirmOverwrite();
+    });
+    ASSERT_EQ(run.exitCode, headlessScriptExhausted);
+    const ScreenCell* row = &run.cells[10 * screenColumnCount];
+    EXPECT_EQ(row[19].unicode, U'B');
+    EXPECT_EQ(row[20].unicode, U'ô');
+    EXPECT_EQ(row[21].unicode, U'.');
+    EXPECT_EQ(row[20].attribute, 0x1C);
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ TEST(CutColumnsTest, CutsTheRegionsColumnsOfTheLine) {
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.note);
-        lineBuffer.Assign(c.line);
-        EXPECT_EQ(CutColumns(c.region, c.capacity).View(), c.cut);
+        lineBuffer = Codes(c.line);
+        EXPECT_EQ(CutColumns(c.region, c.capacity).View(), Codes(c.cut).View());
     }
 }
 
@@ -139,7 +139,7 @@ TEST(BuildTargetNameTest, PutsTheAffixesAroundTheCutWithinThirteen) {
         SCOPED_TRACE(c.note);
         Affixes.prefix.Assign(c.prefix);
         Affixes.suffix.Assign(c.suffix);
-        Fields.nameCut.Assign(c.cut);
+        Fields.nameCut = Codes(c.cut);
         BuildTargetName();
         EXPECT_EQ(currentName.View(), c.name);
     }

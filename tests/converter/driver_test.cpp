@@ -7,41 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "converter/driver.h"
-#include "tests/support/headless_run.h"
-#include "tests/support/temp_folder.h"
+#include "tests/converter/program_run.h"
 
 namespace {
-
-// Runs the program with the given arguments in folder, after script has
-// pushed its input.
-ChildRun RunProgram(const TempFolder& folder, std::vector<std::string> arguments,
-                    const std::function<void()>& script, HeadlessOptions options = {}) {
-    return RunInChild(options, script, [&] {
-        if (chdir(folder.path.c_str()) != 0) {
-            return;
-        }
-        std::vector<char*> argv;
-        std::string program = "coltag";
-        argv.push_back(program.data());
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        ColtagMain(static_cast<int>(argv.size() - 1), argv.data());
-    });
-}
-
-std::string Row(const ChildRun& run, int row) {
-    return RowText(run.cells.data(), row);
-}
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
-}
 
 struct EarlyExitCase {
     const char* note;
@@ -165,41 +133,11 @@ const char* const threeFileList =
     "b.mp3       Art2  Tit2\n"
     "c.mp3       Art3  Tit3\n";
 
-std::string Mp3Body(char fill) {
-    return std::string(300, fill);
-}
-
 void WriteThreeFiles(const TempFolder& folder) {
     folder.Write("list.txt", threeFileList);
     folder.Write("a.mp3", Mp3Body('a'));
     folder.Write("b.mp3", Mp3Body('b'));
     folder.Write("c.mp3", Mp3Body('c'));
-}
-
-std::string Padded(const std::string& text, std::size_t width) {
-    std::string field = text;
-    field.resize(width, ' ');
-    return field;
-}
-
-std::string ExpectedTag(const std::string& artist, const std::string& title) {
-    return "TAG" + Padded(title, 30) + Padded(artist, 30) + Padded("", 30) + Padded("", 4) +
-           Padded("", 30) + "\x0c";
-}
-
-// A key as a terminal with releases sends it, with a Shift key held around it.
-void PushShifted(std::uint32_t shiftKey, std::uint32_t key, int times) {
-    HeadlessPushEvent(KeyPress(shiftKey));
-    for (int i = 0; i < times; ++i) {
-        PushKeyStroke(key, ModifierShift);
-    }
-    HeadlessPushEvent(KeyRelease(shiftKey));
-}
-
-void PushPlain(std::uint32_t key, int times) {
-    for (int i = 0; i < times; ++i) {
-        PushKeyStroke(key);
-    }
 }
 
 void PushThreeFieldsByKeyboard() {
@@ -291,9 +229,10 @@ TEST_P(WholeRun, TagsEveryListedFile) {
     EXPECT_EQ(Trimmed(Row(run, 3)), "Tagging a.mp3 file...");
     EXPECT_EQ(Trimmed(Row(run, 4)), "Tagging b.mp3 file...");
     EXPECT_EQ(Trimmed(Row(run, 5)), "Tagging c.mp3 file...");
+    EXPECT_EQ(Trimmed(Row(run, 6)), "3 files tagged.");
     EXPECT_EQ(run.cells[2 * screenColumnCount].attribute, 0x0F)
         << "white on black, as the last prompt left it";
-    EXPECT_EQ(run.cursorRow, 6);
+    EXPECT_EQ(run.cursorRow, 7);
     EXPECT_EQ(run.cursorColumn, 2) << "a grey space at the cursor";
     EXPECT_NE(run.printed.find("Tagging c.mp3 file...\n"), std::string::npos);
 }

@@ -10,10 +10,22 @@
 #include <iterator>
 #include <string>
 
+#include "converter/command_line.h"
 #include "converter/confirm_overwrite.h"
+#include "converter/description_encoding.h"
 #include "converter/field_set.h"
+#include "converter/run_summary.h"
 #include "selector/screen_region.h"
 #include "tests/support/temp_folder.h"
+
+// Bytes as the columns of a list read as bytes: each byte its code.
+inline ListText<255> Codes(const std::string& bytes) {
+    ListText<255> codes;
+    for (unsigned char byte : bytes) {
+        codes.Append(static_cast<char32_t>(byte));
+    }
+    return codes;
+}
 
 inline ScreenRegion Region(int left, int right, int top, int bottom, int active = 1) {
     ScreenRegion region;
@@ -67,6 +79,9 @@ class ScratchFolder : public ::testing::Test {
         Fields = FieldSet{};
         Affixes = NameAffixes{};
         OverwriteChoice = AskEachTime;
+        Options = RunOptions{};
+        Counts = TaggingCounts{};
+        descriptionEncoding = ReadAsBytes;
     }
     void TearDown() override { std::filesystem::current_path(previous); }
 

@@ -1,0 +1,140 @@
+// The command line and the help text.
+#include "converter/command_line.h"
+
+#include <string>
+
+#include "console/console.h"
+
+RunOptions Options;
+
+namespace {
+
+constexpr std::string_view helpText =
+    R"(Usage: coltag [options] description_file
+       coltag --help | --version
+
+coltag lists the first lines of a description file (a plain-text track list in
+columns) and lets you mark, field by field - Filename, Artist, Title, Album,
+Comment, Year - the block of columns that holds it. Then it writes an ID3v1 tag
+into every MP3 file named in the Filename block, asking before it overwrites a
+tag that is already there.
+
+Options:
+  -l, --long-names           file names as long as the file system allows: the
+                             Filename block up to 80 columns wide
+                               coltag -l tracks.txt
+  -n, --dry-run              do everything but write: show what each file would
+                             get, and what a stored tag holds
+                               coltag -n tracks.txt
+  --encoding NAME            read the list in NAME: utf-8, latin1 or cp437
+                             (otherwise UTF-8 when the file is UTF-8, else bytes
+                             shown as code page 437)
+                               coltag --encoding latin1 tracks.txt
+  --help, --version          this text, or the version
+
+Marking a block:
+  Cursor keys                move the block (Up and Down: single-row blocks and
+                             the Filename block)
+  RightShift+Cursor          move the right edge (Filename: or the bottom edge)
+  LeftShift+Cursor           move the left edge (Filename: or the top edge)
+  Shift+Down, Shift+Up       stretch one row over the Filename rows, or back
+  Mouse                      drag with the left button; the right button accepts
+  Enter                      accept
+  ESC                        skip this field (on Filename: end the run)
+  Shift+ESC                  quit
+In terminals without the kitty keyboard protocol (xterm, VTE, tmux, the Linux
+console) the keys cannot tell left from right Shift, so:
+  Shift+Cursor               is RightShift+Cursor
+  Ctrl+Cursor, Alt+Cursor    are LeftShift+Cursor
+  Alt+ESC                    is Shift+ESC
+After the Filename block, type a prefix, Right for the suffix, Left back,
+Backspace to delete, Enter to go on.
+Confirm dialog: Enter overwrite, ESC leave the tag; Space or Alt+A ticks
+"Accept choice for all files".
+Ctrl+C ends the run, Ctrl+Z suspends it.
+
+Exit codes: 0 done, 1 nothing could start (or ESC on Filename), 2 a named file
+could not be tagged (not found or read only), 130 Ctrl+C.
+)";
+
+[[noreturn]] void UsageError(const std::string& message) {
+    ComplainAndEnd("coltag: " + message + " (coltag --help lists the options)\n", 1);
+}
+
+void TakeEncoding(std::string_view name, RunOptions& options) {
+    if (!EncodingByName(name, options.encoding)) {
+        UsageError("unknown encoding '" + std::string(name) +
+                   "'; known: " + std::string(knownEncodingNames));
+    }
+    options.encodingGiven = true;
+}
+
+void AnswerInformationRequest(std::string_view argument) {
+    if (argument == "--help") {
+        PrintAndEnd(helpText, 0);
+    }
+    if (argument == "--version") {
+        PrintAndEnd("coltag " COLTAG_VERSION "\n", 0);
+    }
+}
+
+// Short options may be run together: -ln.
+void TakeShortOptions(std::string_view letters, RunOptions& options) {
+    for (char letter : letters) {
+        if (letter == 'l') {
+            options.longNames = true;
+        } else if (letter == 'n') {
+            options.dryRun = true;
+        } else {
+            UsageError("unknown option '-" + std::string(1, letter) + "'");
+        }
+    }
+}
+
+// The option at arguments[index]; returns the index of its last argument.
+int TakeOption(int index, int argumentCount, char** arguments, RunOptions& options) {
+    std::string_view argument = arguments[index];
+    AnswerInformationRequest(argument);
+    if (argument == "--long-names") {
+        options.longNames = true;
+    } else if (argument == "--dry-run") {
+        options.dryRun = true;
+    } else if (argument.starts_with("--encoding=")) {
+        TakeEncoding(argument.substr(11), options);
+    } else if (argument == "--encoding") {
+        if (index + 1 >= argumentCount) {
+            UsageError("--encoding needs a name: " + std::string(knownEncodingNames));
+        }
+        TakeEncoding(arguments[++index], options);
+    } else if (!argument.starts_with("--")) {
+        TakeShortOptions(argument.substr(1), options);
+    } else {
+        UsageError("unknown option '" + std::string(argument) + "'");
+    }
+    return index;
+}
+
+bool IsOption(std::string_view argument) {
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+}  // namespace
+
+// An argument after the path that looks like an option still counts as one,
+// so that "coltag list.txt -n" previews instead of writing; "--" ends the
+// options. Arguments after the path are otherwise ignored.
+void ReadCommandLine(int argumentCount, char** arguments, RunOptions& options) {
+    bool optionsEnded = false;
+    bool pathGiven = false;
+    for (int index = 1; index < argumentCount; ++index) {
+        std::string_view argument = arguments[index];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && IsOption(argument)) {
+            index = TakeOption(index, argumentCount, arguments, options);
+        } else if (!pathGiven) {
+            options.descriptionPath = argument;
+            pathGiven = true;
+        }
+    }
+}

@@ -1,0 +1,90 @@
+// The summary of the tagging pass.
+#include "converter/run_summary.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "converter/command_line.h"
+#include "converter/driver.h"
+#include "converter/field_scanning.h"
+
+TaggingCounts Counts;
+
+namespace {
+
+constexpr int accessDenied = 5;
+constexpr int someNotTagged = 2;
+
+std::string Files(int count) {
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
+void AppendPart(std::string& line, int count, const std::string& text) {
+    if (count == 0) {
+        return;
+    }
+    if (!line.empty()) {
+        line += ", ";
+    }
+    line += text;
+}
+
+std::string WorkingFolder() {
+    char folder[4096];
+    return getcwd(folder, sizeof folder) != nullptr ? folder : ".";
+}
+
+std::string CountsLine() {
+    const char* tagged = Options.dryRun ? " would be tagged" : " tagged";
+    std::string line;
+    AppendPart(line, Counts.tagged, Files(Counts.tagged) + tagged);
+    AppendPart(line, Counts.left,
+               std::to_string(Counts.left) +
+                   (Counts.left == 1 ? " left as it was" : " left as they were"));
+    AppendPart(line, Counts.notFound,
+               std::to_string(Counts.notFound) + " not found (names are looked up in " +
+                   WorkingFolder() + ")");
+    AppendPart(line, Counts.readOnly, std::to_string(Counts.readOnly) + " read only");
+    return line;
+}
+
+bool AnyNamed() {
+    return Counts.tagged + Counts.left + Counts.notFound + Counts.readOnly > 0;
+}
+
+}  // namespace
+
+void CountOpenFailure() {
+    if (currentName.Empty()) {
+        ++Counts.unnamed;
+    } else if (openResult == accessDenied) {
+        ++Counts.readOnly;
+    } else {
+        ++Counts.notFound;
+        Counts.cutNameNotFound = Counts.cutNameNotFound || nameMayBeCut;
+    }
+}
+
+void WriteSummary() {
+    std::string line = AnyNamed() ? CountsLine() + "." : "No line named a file.";
+    if (Options.dryRun) {
+        line = "Dry run, nothing was written: " + line;
+    }
+    WriteLine(line);
+    if (Counts.withId3v2 > 0) {
+        bool one = Counts.withId3v2 == 1;
+        WriteLine(std::to_string(Counts.withId3v2) +
+                  (one ? " tagged file also begins" : " tagged files also begin") +
+                  " with an ID3v2 tag, which most players show instead of the ID3v1 tag.");
+    }
+    if (Counts.cutNameNotFound && !Options.longNames) {
+        WriteLine(
+            "A name not found may have been cut to 13 characters: --long-names keeps names whole.");
+    }
+}
+
+int SummaryExitCode() {
+    return Counts.notFound + Counts.readOnly > 0 ? someNotTagged : 0;
+}

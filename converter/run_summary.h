@@ -1,0 +1,25 @@
+// What pass 2 did with the files the list names, told in one line at the end
+// of the run, and the exit code that follows from it.
+#pragma once
+
+struct TaggingCounts {
+    int tagged = 0;                // written, or in a dry run would be
+    int left = 0;                  // a stored tag the user chose to keep
+    int notFound = 0;              // a name that opens no regular file
+    int readOnly = 0;              // a file that may not be written
+    int unnamed = 0;               // lines of the Filename rows whose name came out empty
+    int withId3v2 = 0;             // tagged files that also begin with an ID3v2 tag
+    bool cutNameNotFound = false;  // a name not found may have been cut short
+};
+
+extern TaggingCounts Counts;
+
+// Counts the ReportOpenError of TagFile for the name in currentName.
+void CountOpenFailure();
+
+// The summary line after pass 2, and the lines on ID3v2 tags and long
+// names where they apply.
+void WriteSummary();
+
+// 2 when a named file could not be tagged (not found or read only), else 0.
+int SummaryExitCode();

@@ -1,0 +1,149 @@
+// The command line: options in any order, and the errors that stop a run
+// before it starts.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "converter/command_line.h"
+#include "tests/converter/program_run.h"
+
+namespace {
+
+RunOptions Read(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    std::string program = "coltag";
+    argv.push_back(program.data());
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    RunOptions options;
+    ReadCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+    return options;
+}
+
+struct OptionCase {
+    const char* note;
+    std::vector<std::string> arguments;
+    std::string path;
+    bool longNames;
+    bool dryRun;
+    bool encodingGiven;
+    DescriptionEncoding encoding;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+class OptionTest : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTest, ReadsEveryOptionInAnyOrder) {
+    const OptionCase& c = GetParam();
+    RunOptions options = Read(c.arguments);
+    EXPECT_EQ(options.descriptionPath, c.path);
+    EXPECT_EQ(options.longNames, c.longNames);
+    EXPECT_EQ(options.dryRun, c.dryRun);
+    EXPECT_EQ(options.encodingGiven, c.encodingGiven);
+    EXPECT_EQ(options.encoding, c.encoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, OptionTest,
+    testing::Values(
+        OptionCase{"the path alone", {"list.txt"}, "list.txt", false, false, false, ReadAsBytes},
+        OptionCase{"long and short forms",
+                   {"--long-names", "-n", "list.txt"},
+                   "list.txt",
+                   true,
+                   true,
+                   false,
+                   ReadAsBytes},
+        OptionCase{"short options run together",
+                   {"-nl", "list.txt"},
+                   "list.txt",
+                   true,
+                   true,
+                   false,
+                   ReadAsBytes},
+        OptionCase{"--encoding NAME",
+                   {"--encoding", "LATIN1", "list.txt"},
+                   "list.txt",
+                   false,
+                   false,
+                   true,
+                   Latin1Text},
+        OptionCase{"--encoding=NAME",
+                   {"--encoding=cp437", "-l", "list.txt"},
+                   "list.txt",
+                   true,
+                   false,
+                   true,
+                   CodePage437Text},
+        OptionCase{"an option after the path still counts",
+                   {"list.txt", "--dry-run"},
+                   "list.txt",
+                   false,
+                   true,
+                   false,
+                   ReadAsBytes},
+        OptionCase{"further paths are ignored",
+                   {"list.txt", "other.txt"},
+                   "list.txt",
+                   false,
+                   false,
+                   false,
+                   ReadAsBytes},
+        OptionCase{
+            "-- ends the options", {"-l", "--", "-n"}, "-n", true, false, false, ReadAsBytes},
+        OptionCase{"a lone - is a path", {"-"}, "-", false, false, false, ReadAsBytes},
+        OptionCase{"no path", {"-l"}, "", true, false, false, ReadAsBytes}));
+
+struct RefusalCase {
+    const char* note;
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+class RefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, EndsWithOneLineAndExitCodeOne) {
+    const RefusalCase& c = GetParam();
+    TempFolder folder;
+    folder.Write("list.txt", "one\n");
+    ChildRun run = RunProgram(folder, c.arguments, [] {});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.output.empty()) << "the screen is never shown";
+    EXPECT_NE(run.printed.find(c.message), std::string::npos) << run.printed;
+    EXPECT_EQ(run.printed.find('\n'), run.printed.size() - 1) << "one line: " << run.printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, RefusalTest,
+    testing::Values(
+        RefusalCase{
+            "an unknown long option", {"--colour", "list.txt"}, "unknown option '--colour'"},
+        RefusalCase{"an unknown short option", {"-lx", "list.txt"}, "unknown option '-x'"},
+        RefusalCase{"an unknown encoding lists the known ones",
+                    {"--encoding", "utf-16", "list.txt"},
+                    "unknown encoding 'utf-16'; known: utf-8 (utf8), latin1 (latin-1, "
+                    "iso-8859-1), cp437 (cp-437)"},
+        RefusalCase{"--encoding without a name", {"list.txt", "--encoding"}, "needs a name"}));
+
+TEST(CommandLine, HelpNamesEveryOptionWithAnExample) {
+    TempFolder folder;
+    ChildRun run = RunProgram(folder, {"--help"}, [] {});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* text :
+         {"--long-names", "coltag -l tracks.txt", "--dry-run", "coltag -n tracks.txt",
+          "--encoding NAME", "coltag --encoding latin1 tracks.txt"}) {
+        EXPECT_NE(run.printed.find(text), std::string::npos) << text;
+    }
+}
+
+}  // namespace
