@@ -112,6 +112,24 @@ void PutField(std::uint8_t* field, const BoundedText<capacity>& value, const Scr
     }
 }
 
+// ID3v1.1 keeps a track number in the comment's last two bytes: a 0, then the
+// track. Other taggers write it, so an overwrite keeps it where it fits.
+constexpr int commentOffset = 97;
+constexpr int trackMarkOffset = 125;
+constexpr int commentBesideTrack = 28;
+
+bool HasStoredTrack() {
+    return target.storedTag[trackMarkOffset] == 0 && target.storedTag[trackMarkOffset + 1] != 0;
+}
+
+// A cancelled comment leaves the stored bytes, track and all, untouched anyway.
+void PutComment(std::uint8_t* tag, bool hasTag) {
+    PutField(tag + commentOffset, Fields.commentValue, Fields.commentRegion, hasTag);
+    if (hasTag && HasStoredTrack() && Fields.commentValue.length <= commentBesideTrack) {
+        std::memcpy(tag + trackMarkOffset, target.storedTag + trackMarkOffset, 2);
+    }
+}
+
 // The 128 bytes of the tag, on top of the stored ones for an overwrite.
 void ComposeTag(std::uint8_t* tag, bool hasTag) {
     if (hasTag) {
@@ -122,7 +140,7 @@ void ComposeTag(std::uint8_t* tag, bool hasTag) {
     PutField(tag + 33, Fields.artistValue, Fields.artistRegion, hasTag);
     PutField(tag + 63, Fields.albumValue, Fields.albumRegion, hasTag);
     PutField(tag + 93, Fields.yearValue, Fields.yearRegion, hasTag);
-    PutField(tag + 97, Fields.commentValue, Fields.commentRegion, hasTag);
+    PutComment(tag, hasTag);
     if (!hasTag) {
         tag[127] = newTagGenre;
     }

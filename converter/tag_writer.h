@@ -12,9 +12,11 @@ inline constexpr std::uint8_t newTagGenre = 12;
 // Tags the regular file named currentName: a new tag appended to an untagged
 // file (also one shorter than a tag), or, once ConfirmOverwrite allows it, the
 // stored tag written over with the bytes of cancelled fields and the genre
-// kept. A name that opens no regular, writable file gets its ReportOpenError
-// line and is skipped; any failure after the open is the run-time error stop,
-// and an append that fails leaves the file at its old size.
+// kept, and its ID3v1.1 track number too while the new comment has at most 28
+// characters. A name that opens no regular, writable file gets its
+// ReportOpenError line and is skipped; any failure after the open is the
+// run-time error stop, and an append that fails leaves the file at its old
+// size.
 void TagFile();
 
 // For the target TagFile has open: reads its last 128 bytes, which are kept

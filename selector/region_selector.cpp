@@ -121,11 +121,14 @@ void TakeKey(SelectorState& state) {
     state.leftShift = shift.left;
 }
 
+// A press outside the reference rows marks a header or footer line: the
+// pointer stays on that one row.
 PixelRange DragRowRange(int pressY, const SelectorState& state) {
     if (state.mode == FreeRectangle) {
         return {pressY, listingRangeY};
     }
-    if (RowOfPixel(pressY) < ReferenceTopRow()) {
+    const int pressRow = RowOfPixel(pressY);
+    if (pressRow < ReferenceTopRow() || pressRow > ReferenceBottomRow()) {
         return {pressY, pressY};
     }
     return {(ReferenceTopRow() - 1) * cellPixels, (ReferenceBottomRow() - 1) * cellPixels};

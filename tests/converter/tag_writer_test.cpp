@@ -56,6 +56,28 @@ const std::string storedTag =
     TagBytes("Old title", "Old artist", "Old album", "1960", "Old comment", 17);
 const std::string audio = AudioBytes(200);
 
+// A tag as ID3v1.1 stores a track number: the comment's last two bytes are a 0
+// and the track.
+std::string WithTrack(std::string tag, int track) {
+    tag[125] = '\0';
+    tag[126] = static_cast<char>(track);
+    return tag;
+}
+
+FieldValues WithComment(const std::string& comment) {
+    FieldValues values = newValues;
+    values.comment = comment;
+    return values;
+}
+
+std::string NewTagWithComment(const std::string& comment, int genre) {
+    return TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", comment, genre);
+}
+
+const std::string comment28 = "1234567890123456789012345678";
+const std::string comment29 = comment28 + "9";
+const std::string comment30 = comment29 + "0";
+
 struct TagCase {
     const char* note;
     std::string before;
@@ -117,6 +139,52 @@ const TagCase tagCases[] = {
      newValues,
      {},
      TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", "Remastered", 12)},
+    {"a stored track stays beside a short comment",
+     audio + WithTrack(storedTag, 7),
+     newValues,
+     {},
+     audio + WithTrack(NewTagWithComment("Remastered", 17), 7)},
+    {"a stored track stays beside an empty comment",
+     audio + WithTrack(storedTag, 3),
+     WithComment(""),
+     {},
+     audio + WithTrack(NewTagWithComment("", 17), 3)},
+    {"a stored track above 127 stays beside a comment of exactly 28 characters",
+     audio + WithTrack(storedTag, 200),
+     WithComment(comment28),
+     {},
+     audio + WithTrack(NewTagWithComment(comment28, 17), 200)},
+    {"a comment of 29 characters takes the track's place",
+     audio + WithTrack(storedTag, 7),
+     WithComment(comment29),
+     {},
+     audio + NewTagWithComment(comment29, 17)},
+    {"a comment of 30 characters takes the track's place",
+     audio + WithTrack(storedTag, 7),
+     WithComment(comment30),
+     {},
+     audio + NewTagWithComment(comment30, 17)},
+    {"a cancelled comment keeps the stored comment and track",
+     audio + WithTrack(storedTag, 7),
+     newValues,
+     {true, true, true, true, false},
+     audio + WithTrack(NewTagWithComment("Old comment", 17), 7)},
+    {"a 0 with no track after it is padded over",
+     audio + WithTrack(storedTag, 0),
+     newValues,
+     {},
+     audio + NewTagWithComment("Remastered", 17)},
+    {"a plain ID3v1 comment to its last byte holds no track: padded over",
+     audio + TagBytes("Old title", "Old artist", "Old album", "1960",
+                      "A comment of thirty characters", 17),
+     newValues,
+     {},
+     audio + NewTagWithComment("Remastered", 17)},
+    {"untagged bytes that look like a track give an appended tag none",
+     audio + WithTrack(std::string(tagSize, 'x'), 7),
+     newValues,
+     {},
+     audio + WithTrack(std::string(tagSize, 'x'), 7) + NewTagWithComment("Remastered", 12)},
 };
 
 void PrintTo(const TagCase& c, std::ostream* out) {

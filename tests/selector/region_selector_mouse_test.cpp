@@ -114,13 +114,35 @@ const DragCase dragCases[] = {
      {10, 5},
      {{12, 1}},
      {10, 12, 5, 3}},
-    {"FilenameRows: a press below the reference rows highlights nothing",
+    {"FilenameRows: a press below the reference rows gives that one row",
      FilenameRows,
      30,
      {5, 8, 3, 10},
      {10, 15},
+     {{14, 18}},
+     {10, 14, 15, 15}},
+    {"FilenameRows: a press on the row right below the reference rows stays there, pointer "
+     "dragged up into them",
+     FilenameRows,
+     30,
+     {5, 8, 3, 10},
+     {10, 11},
+     {{13, 6}},
+     {10, 13, 11, 11}},
+    {"FilenameRows: a press on the last listing row gives that one row",
+     FilenameRows,
+     30,
+     {5, 8, 3, 10},
+     {40, 22},
+     {{45, 20}},
+     {40, 45, 22, 22}},
+    {"FilenameRows: a press on the reference bottom row stays within the reference rows",
+     FilenameRows,
+     30,
+     {5, 8, 3, 10},
+     {10, 10},
      {{12, 15}},
-     {10, 12, 15, 10}},
+     {10, 12, 10, 10}},
     {"SingleRow drags like FilenameRows",
      SingleRow,
      30,
@@ -264,6 +286,26 @@ TEST(MouseRightButton, HeldThroughADragAcceptsTheDraggedRegion) {
     EXPECT_EQ(run.lastKey, 13);
     EXPECT_EQ(Describe(BoxOf(run.region)), Describe({20, 25, 5, 7}));
     EXPECT_EQ(HighlightMismatch(run.child, {20, 25, 5, 7}, 0x60), "");
+}
+
+// The right button accepts what the drag marked, here a footer line.
+TEST(MouseRightButton, AcceptsAFooterRowDraggedBelowTheReferenceRows) {
+    Selection selection;
+    selection.start = {5, 8, 3, 10};
+    selection.mode = FilenameRows;
+    selection.widthLimit = 30;
+    const SelectionRun run = RunSelection(selection, [] {
+        PushPause();
+        PushDrag({20, 16}, {{26, 19}});
+        PushPause();
+        HeadlessPushEvent(MouseReport(26, 16, rightButton));
+        HeadlessPushEvent(MouseReport(26, 16, 0));
+    });
+    ASSERT_TRUE(run.reported) << "exit code " << run.child.exitCode;
+    EXPECT_EQ(run.lastKey, 13);
+    EXPECT_EQ(run.region.active, 1);
+    EXPECT_EQ(Describe(BoxOf(run.region)), Describe({20, 26, 16, 16}));
+    EXPECT_EQ(HighlightMismatch(run.child, {20, 26, 16, 16}, 0x60), "");
 }
 
 TEST(NoMouse, MouseReportsChangeNothingAndThePromptNamesOnlyKeys) {
