@@ -5,7 +5,9 @@
 
 #include "console/bounded_text.h"
 
-// Unicode text spelt in ISO 8859-1: a character outside it becomes its
-// closest Latin letters where it has them (ř r, Ł L, Œ OE), otherwise '?'.
-// Control characters stay as they are.
+// Unicode text spelt in ISO 8859-1, composed first (e and a combining acute
+// are é): a character outside it becomes its closest Latin letters where it
+// has them (ř r, Ł L, Œ OE, “ "), otherwise one '?'. Greek, Cyrillic and other
+// scripts are not romanised. Control characters stay as they are; the bytes
+// past 255 are cut.
 BoundedText<255> Iso88591TagText(std::u32string_view text);
