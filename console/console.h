@@ -20,6 +20,8 @@ struct ScreenCell {
     // loaded; character then holds its code page 437 code, or '?' where it
     // has none. Text from the user's files is shown so, as itself.
     char32_t unicode = 0;
+    // Field by field: the bytes between the fields are not the cell's.
+    friend bool operator==(const ScreenCell&, const ScreenCell&) = default;
 };
 
 // The cell a character takes when a terminal cannot draw it in one cell:

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <string>
@@ -496,7 +496,8 @@ TEST(DialogLoop, InteractiveRunPutsTheScreenBackAndGivesTheKeyboardBack) {
         });
     ASSERT_TRUE(run.reported) << "exit code " << run.child.exitCode;
     FillScreen();
-    EXPECT_EQ(std::memcmp(run.child.cells.data(), ScreenCells, sizeof ScreenCells), 0);
+    EXPECT_TRUE(
+        std::equal(std::begin(ScreenCells), std::end(ScreenCells), run.child.cells.begin()));
     EXPECT_TRUE(run.cursorVisible);
     EXPECT_TRUE(run.keyboardUnhooked);
     EXPECT_EQ(run.record.checkBoxes[1].checked, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -114,7 +115,7 @@ void ExpectAllGlyphsLoaded() {
 TEST_F(LoadDisplayGlyphsTest, WithoutFillLoadsEveryGlyphAndLeavesTheScreen) {
     LoadDisplayGlyphs(false);
     ExpectAllGlyphsLoaded();
-    EXPECT_EQ(std::memcmp(before, ScreenCells, sizeof before), 0);
+    EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(ScreenCells)));
 }
 
 TEST_F(LoadDisplayGlyphsTest, WithFillPaintsRowsTwoToTwentyFourInTheDesktopColour) {
