@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "console/cell_width.h"
 #include "console/console.h"
 
 namespace {
@@ -53,17 +54,6 @@ char32_t loadedCharacters[256] = {};
 std::uint8_t loadedRows[256][glyphRowCount] = {};
 bool rowsLoaded[256] = {};
 
-// Characters a terminal shows as text rather than acting on them.
-bool Printable(char32_t character) {
-    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
-        return false;
-    }
-    if (character >= 0xD800 && character < 0xE000) {
-        return false;
-    }
-    return character <= 0x10FFFF;
-}
-
 }  // namespace
 
 char32_t CodePage437Character(std::uint8_t code) {
@@ -84,6 +74,24 @@ int CodePage437Code(char32_t character) {
 
 char32_t DisplayedCharacter(std::uint8_t code) {
     return loadedCharacters[code] != 0 ? loadedCharacters[code] : codePage437[code];
+}
+
+char32_t DisplayedCharacter(const ScreenCell& cell) {
+    if (cell.unicode == 0) {
+        return DisplayedCharacter(cell.character);
+    }
+    return TakesOneCell(cell.unicode) ? cell.unicode : placeholderCharacter;
+}
+
+bool ShowsBlank(const ScreenCell& cell) {
+    char32_t shown = DisplayedCharacter(cell);
+    return shown == U' ' || shown == U'\u00A0';
+}
+
+ScreenCell UnicodeCell(char32_t character, TextAttribute attribute) {
+    char32_t shown = TakesOneCell(character) ? character : placeholderCharacter;
+    int code = CodePage437Code(shown);
+    return {static_cast<std::uint8_t>(code < 0 ? '?' : code), attribute, shown};
 }
 
 const std::uint8_t* LoadedGlyphRows(std::uint8_t code) {
@@ -112,12 +120,12 @@ void AppendUtf8(std::string& out, char32_t character) {
     }
 }
 
-// A shape the terminal would act on instead of showing keeps the code's own
-// character on the terminal; its rows are kept all the same.
+// A shape the terminal would act on, or draw other than one cell, keeps the
+// code's own character on the terminal; its rows are kept all the same.
 void LoadGlyph(std::uint8_t code, const std::uint8_t rows[16], char32_t shape) {
     std::memcpy(loadedRows[code], rows, glyphRowCount);
     rowsLoaded[code] = true;
-    loadedCharacters[code] = Printable(shape) ? shape : 0;
+    loadedCharacters[code] = TakesOneCell(shape) ? shape : 0;
 }
 
 void RestoreFont() {

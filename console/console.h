@@ -20,6 +20,7 @@ struct ScreenCell {
     // loaded; character then holds its code page 437 code, or '?' where it
     // has none. Text from the user's files is shown so, as itself.
     char32_t unicode = 0;
+    // Field by field: the bytes between the fields are not the cell's.
     friend bool operator==(const ScreenCell&, const ScreenCell&) = default;
 };
 
@@ -27,7 +28,8 @@ struct ScreenCell {
 // East Asian wide characters, emoji, control and zero-width characters.
 inline constexpr char32_t placeholderCharacter = U'\uFFFD';
 
-// The cell that shows character as itself (or the placeholder) in attribute.
+// The cell that shows character as itself in the colours of attribute, or
+// the placeholder where character takes other than one cell.
 ScreenCell UnicodeCell(char32_t character, TextAttribute attribute);
 
 inline constexpr int screenColumnCount = 80;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cell_width.h"
 #include "console/codepage.h"
 #include "console/palette.h"
 
@@ -179,7 +180,7 @@ int RowOf(int index) {
 
 bool CellChanged(const FrameView& view, const FrameState& state, int index) {
     const ScreenCell& cell = view.cells[index];
-    return state.glyphs[index] != DisplayedCharacter(cell.character) ||
+    return state.glyphs[index] != DisplayedCharacter(cell) ||
            state.attributes[index] != cell.attribute;
 }
 
@@ -191,7 +192,7 @@ std::string CellText(const FrameView& view, int fromIndex, int toIndex, int& sgr
         const ScreenCell& cell = view.cells[index];
         text += ColourChange(sgrAttribute, cell.attribute, view);
         sgrAttribute = cell.attribute;
-        AppendUtf8(text, DisplayedCharacter(cell.character));
+        AppendUtf8(text, DisplayedCharacter(cell));
     }
     return text;
 }
@@ -234,7 +235,7 @@ void ReachCell(const FrameView& view, FrameState& state, int index, std::string&
 
 void WriteCell(const FrameView& view, FrameState& state, int index, std::string& out) {
     out += CellText(view, index, index + 1, state.sgrAttribute);
-    state.glyphs[index] = DisplayedCharacter(view.cells[index].character);
+    state.glyphs[index] = DisplayedCharacter(view.cells[index]);
     state.attributes[index] = view.cells[index].attribute;
     ++state.cursorColumn;
 }
@@ -249,13 +250,6 @@ void PaintChangedCells(const FrameView& view, FrameState& state, std::string& ou
 }
 
 // ---- Hint row ---------------------------------------------------------------
-
-bool Showable(char32_t character) {
-    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
-        return false;
-    }
-    return character <= 0x10FFFF && (character < 0xD800 || character >= 0xE000);
-}
 
 // The next character of UTF-8 text; a malformed byte is U+FFFD.
 char32_t TakeCharacter(std::string_view& text) {
@@ -279,7 +273,8 @@ char32_t TakeCharacter(std::string_view& text) {
 }
 
 // What row 26 shows: the hint cut to the terminal's width, anything a
-// terminal would act on shown as "?"; empty when there is no room or hint.
+// terminal would act on or draw other than one cell shown as "?"; empty when
+// there is no room or hint.
 std::string HintLine(const FrameView& view, int& width) {
     std::string line;
     width = 0;
@@ -289,7 +284,7 @@ std::string HintLine(const FrameView& view, int& width) {
     std::string_view text = view.hint;
     for (; width < view.terminalColumns && !text.empty(); ++width) {
         char32_t character = TakeCharacter(text);
-        AppendUtf8(line, Showable(character) ? character : U'?');
+        AppendUtf8(line, TakesOneCell(character) ? character : U'?');
     }
     return line;
 }
@@ -430,10 +425,6 @@ void PaintSizeNotice(const FrameView& view, FrameState& state, std::string& out)
     state.cursorVisible = false;
 }
 
-bool Blank(char32_t character) {
-    return character == U' ' || character == U'\u00A0';
-}
-
 }  // namespace
 
 void BuildFrame(const FrameView& view, FrameState& state, std::string& out) {
@@ -464,11 +455,11 @@ void AppendPlainLines(const ScreenCell* cells, int lastRow, std::string& out) {
     for (int row = 1; row <= std::min(lastRow, screenRowCount); ++row) {
         const ScreenCell* rowCells = cells + (row - 1) * screenColumnCount;
         int length = screenColumnCount;
-        while (length > 0 && Blank(DisplayedCharacter(rowCells[length - 1].character))) {
+        while (length > 0 && ShowsBlank(rowCells[length - 1])) {
             --length;
         }
         for (int column = 0; column < length; ++column) {
-            AppendUtf8(out, DisplayedCharacter(rowCells[column].character));
+            AppendUtf8(out, DisplayedCharacter(rowCells[column]));
         }
         out += '\n';
     }

@@ -1,6 +1,7 @@
 // The emulated 80x25 text screen and its teletype output.
 #include <cstring>
 
+#include "console/codepage.h"
 #include "console/console.h"
 #include "console/screen.h"
 
@@ -36,8 +37,8 @@ void LineFeed() {
     }
 }
 
-void PutGlyph(std::uint8_t character) {
-    CellAt(cursorColumn, cursorRow) = {character, currentAttribute};
+void PutCell(const ScreenCell& cell) {
+    CellAt(cursorColumn, cursorRow) = cell;
     if (++cursorColumn > screenColumnCount) {
         cursorColumn = 1;
         LineFeed();
@@ -61,7 +62,7 @@ void PutCharacter(std::uint8_t character) {
             ++pendingBells;
             break;
         default:
-            PutGlyph(character);
+            PutCell({character, currentAttribute});
     }
 }
 
@@ -111,6 +112,12 @@ void WriteText(std::string_view text) {
 void WriteLine(std::string_view text) {
     WriteText(text);
     WriteText("\r\n");
+}
+
+void WriteCharacters(std::u32string_view text) {
+    for (char32_t character : text) {
+        PutCell(UnicodeCell(character, currentAttribute));
+    }
 }
 
 void ShowCursor() {

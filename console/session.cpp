@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/capabilities.h"
+#include "console/codepage.h"
 #include "console/console.h"
 #include "console/frame_output.h"
 #include "console/input_decode.h"
@@ -79,8 +80,7 @@ std::string ResetSequence() {
 
 bool RowIsBlank(int row) {
     for (int column = 1; column <= screenColumnCount; ++column) {
-        std::uint8_t c = CellAt(column, row).character;
-        if (c != ' ' && c != 0 && c != 255) {
+        if (!ShowsBlank(CellAt(column, row))) {
             return false;
         }
     }

@@ -127,12 +127,81 @@ TEST_F(CodePageTest, LoadingTwiceIsLikeLoadingOnce) {
     EXPECT_EQ(LoadedGlyphRows(0xA7)[0], 0xC0);
 }
 
-// The shape goes to the terminal as text, so one it would act on is refused.
+// The shape goes to the terminal as the text of one cell, so one it would
+// act on or draw other than one cell wide is refused.
 TEST_F(CodePageTest, ShapeATerminalWouldObeyKeepsTheCodePageCharacter) {
-    for (char32_t shape : {U'\x1B', U'\x07', U'\u009B', static_cast<char32_t>(0xD800)}) {
+    for (char32_t shape :
+         {U'\x1B', U'\x07', U'\u009B', static_cast<char32_t>(0xD800), U'中', U'😀', U'\u0301'}) {
         LoadGlyph(0x41, blockRows, shape);
         EXPECT_EQ(DisplayedCharacter(0x41), U'A') << static_cast<unsigned>(shape);
         EXPECT_NE(LoadedGlyphRows(0x41), nullptr);
+    }
+}
+
+// ---- Cells ----------------------------------------------------------------
+
+struct CellCase {
+    ScreenCell cell;
+    char32_t shown;
+    bool blank;
+    const char* note;
+};
+
+// Shown with ő loaded over 0x93 (code page 437 ô), as the dialogs load it.
+const CellCase cellCases[] = {
+    {{'A', 0x07}, U'A', false, "byte cell of an ASCII letter"},
+    {{0x93, 0x07}, U'ő', false, "byte cell follows the glyph loaded over its code"},
+    {{0x94, 0x07}, U'ö', false, "byte cell of a code without a glyph"},
+    {{0x93, 0x07, U'ô'}, U'ô', false, "Unicode cell of that code shows its own character"},
+    {{'?', 0x07, U'ř'}, U'ř', false, "Unicode cell of a character code page 437 lacks"},
+    {{'?', 0x07, U'\x1B'},
+     placeholderCharacter,
+     false,
+     "hand-made ESC cell cannot reach a terminal"},
+    {{'?', 0x07, U'中'}, placeholderCharacter, false, "hand-made wide cell cannot widen a row"},
+    {{0x00, 0x07}, U' ', true, "byte 0 is blank"},
+    {{' ', 0x07}, U' ', true, "byte space"},
+    {{0xFF, 0x07}, U'\u00A0', true, "byte no-break space"},
+    {{' ', 0x07, U' '}, U' ', true, "Unicode space"},
+    {{0xFF, 0x07, U'\u00A0'}, U'\u00A0', true, "Unicode no-break space"},
+    {{'?', 0x07, U'\t'}, placeholderCharacter, false, "a tab made by hand shows, not blank"},
+};
+
+TEST_F(CodePageTest, WhatACellShows) {
+    LoadGlyph(0x93, blockRows, U'ő');
+    for (const CellCase& c : cellCases) {
+        EXPECT_EQ(DisplayedCharacter(c.cell), c.shown) << c.note;
+        EXPECT_EQ(ShowsBlank(c.cell), c.blank) << c.note;
+    }
+}
+
+struct UnicodeCellCase {
+    char32_t character;
+    std::uint8_t code;
+    char32_t unicode;
+    const char* note;
+};
+
+const UnicodeCellCase unicodeCellCases[] = {
+    {U'a', 'a', U'a', "ASCII keeps its code"},
+    {U'é', 0x82, U'é', "a letter of code page 437 has its code"},
+    {U'ô', 0x93, U'ô', "a code that dialogs load a glyph over"},
+    {U'─', 0xC4, U'─', "line graphics"},
+    {U'☺', 0x01, U'☺', "the glyph of a control code"},
+    {U'\u00A0', 0xFF, U'\u00A0', "no-break space"},
+    {U'ř', '?', U'ř', "outside code page 437: '?' as its code"},
+    {U'€', '?', U'€', "euro sign"},
+    {U'中', '?', placeholderCharacter, "wide ideograph is the placeholder"},
+    {U'\n', '?', placeholderCharacter, "line feed is the placeholder"},
+    {U'\0', '?', placeholderCharacter, "NUL is the placeholder, never an empty Unicode field"},
+};
+
+TEST(UnicodeCellTest, HoldsTheCharacterAndItsCodePage437Code) {
+    for (const UnicodeCellCase& c : unicodeCellCases) {
+        ScreenCell cell = UnicodeCell(c.character, 0x1E);
+        EXPECT_EQ(cell.character, c.code) << c.note;
+        EXPECT_EQ(cell.unicode, c.unicode) << c.note;
+        EXPECT_EQ(cell.attribute, 0x1E) << c.note;
     }
 }
 

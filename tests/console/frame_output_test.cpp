@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cell_width.h"
 #include "console/codepage.h"
 #include "console/palette.h"
 
@@ -264,10 +265,19 @@ TermColour Expected(int pcColour, bool trueColour) {
     return trueColour ? Rgb(vgaRgb[pcColour]) : Ansi(ansiOfPc[pcColour]);
 }
 
+// A Unicode cell shows its own character, or the placeholder where that
+// takes other than one cell; a byte cell shows what its code shows.
+char32_t ExpectedGlyph(const ScreenCell& cell) {
+    if (cell.unicode == 0) {
+        return DisplayedCharacter(cell.character);
+    }
+    return TakesOneCell(cell.unicode) ? cell.unicode : placeholderCharacter;
+}
+
 TermCell ExpectedCell(const ScreenCell& cell, const FrameView& view) {
     bool highBit = (cell.attribute & 0x80) != 0;
     int background = ((cell.attribute >> 4) & 7) + (highBit && view.brightBackground ? 8 : 0);
-    return {DisplayedCharacter(cell.character), Expected(cell.attribute & 15, view.trueColour),
+    return {ExpectedGlyph(cell), Expected(cell.attribute & 15, view.trueColour),
             Expected(background, view.trueColour), highBit && !view.brightBackground};
 }
 
@@ -491,6 +501,88 @@ TEST_F(FrameTest, LoadedGlyphRepaintsTheCellsOfItsCode) {
     EXPECT_EQ(Mismatches(terminal, view), "");
 }
 
+// The dialogs load glyphs over codes of letters and line graphics; text from
+// the user's files in Unicode cells of those codes must not change with them.
+TEST_F(FrameTest, UnicodeCellsShowThemselvesWhateverGlyphIsLoaded) {
+    struct Case {
+        std::uint8_t code;
+        char32_t shape;    // loaded over code
+        char32_t unicode;  // code's own code page 437 character
+        const char* note;
+    };
+    const Case cases[] = {
+        {0x93, U'ő', U'ô', "Hungarian ő over ô: a title's ô stays"},
+        {0xD1, U'▎', U'╤', "a frame edge over a line graphic"},
+        {0xD9, U'├', U'┘', "a join over a corner"},
+    };
+    const std::uint8_t rows[16] = {0xC0};
+    for (const Case& c : cases) {
+        SetUp();
+        state = FrameState();
+        Cell(5, 4) = {c.code, 0x1F};
+        Cell(6, 4) = {c.code, 0x1F, c.unicode};
+        Frame();
+        LoadGlyph(c.code, rows, c.shape);
+        std::string loaded = Frame();
+        EXPECT_EQ(TermAt(terminal, 5, 4).glyph, c.shape) << c.note;
+        EXPECT_EQ(TermAt(terminal, 6, 4).glyph, c.unicode) << c.note;
+        EXPECT_EQ(Occurrences(loaded, Utf8(c.unicode)), 0u) << c.note << ": Unicode cell resent";
+        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+        RestoreFont();
+        Frame();
+        EXPECT_EQ(TermAt(terminal, 5, 4).glyph, c.unicode) << c.note << ": font restored";
+        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+    }
+}
+
+TEST_F(FrameTest, UnicodeCellsOutsideTheCodePageReachTheTerminalAsThemselves) {
+    const std::u32string text = U"Dvořák – Łódź, Őrség";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        Cell(static_cast<int>(i) + 1, 7) = UnicodeCell(text[i], 0x1F);
+    }
+    std::string frame = Frame();
+    std::string utf8;
+    for (char32_t character : text) {
+        AppendUtf8(utf8, character);
+    }
+    EXPECT_NE(frame.find(utf8), std::string::npos) << "written in one run";
+    EXPECT_EQ(TermRowText(terminal, 7).substr(0, utf8.size()), utf8);
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+// Cells are written directly by drawing code; whatever a Unicode field
+// holds, the terminal gets one cell of text it does not act on.
+TEST_F(FrameTest, HandMadeUnicodeCellsCannotControlOrWidenTheTerminal) {
+    struct Case {
+        char32_t unicode;
+        const char* note;
+    };
+    const Case cases[] = {
+        {U'\x1B', "ESC would start a sequence"},
+        {U'\n', "line feed would move the cursor"},
+        {U'\u009B', "C1 CSI"},
+        {U'中', "wide ideograph would push the row right"},
+        {U'😀', "emoji"},
+        {U'\u200D', "zero-width joiner would pull it left"},
+        {static_cast<char32_t>(0xD800), "lone surrogate has no UTF-8"},
+        {static_cast<char32_t>(0x110000), "beyond Unicode"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        state = FrameState();
+        Cell(20, 8) = {'?', 0x1F, c.unicode};
+        std::string frame = Frame();
+        EXPECT_EQ(TermAt(terminal, 20, 8).glyph, placeholderCharacter) << c.note;
+        EXPECT_EQ(TermAt(terminal, 21, 8).glyph, U'a' + (7 * 80 + 20) % 26) << c.note;
+        for (char byte : frame) {
+            auto b = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(b >= 0x20 || b == 0x1B || b == '\r') << c.note;
+        }
+        EXPECT_EQ(Occurrences(frame, "\xc2\x9b"), 0u) << c.note;
+        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+    }
+}
+
 // Every attribute once, checked against the terminal's view of the colours.
 TEST_F(FrameTest, EveryAttributeInEachColourMode) {
     struct Case {
@@ -655,6 +747,7 @@ TEST_F(FrameTest, RandomEditsKeepTheTerminalInStep) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
     const std::uint8_t rows[16] = {};
+    const char32_t letters[] = {U'ô', U'ő', U'ř', U'╤', U'\u00A0', U'中', U'\x1B'};
     const std::string wideHint(83, 'w');
     const char* hints[] = {"hint", "a longer hint", nullptr, wideHint.c_str()};
     for (auto [columns, lines] : {std::pair{80, 25}, std::pair{83, 27}}) {
@@ -666,6 +759,9 @@ TEST_F(FrameTest, RandomEditsKeepTheTerminalInStep) {
                     cells[index] = {
                         static_cast<std::uint8_t>(pick(0, 255)),
                         static_cast<TextAttribute>(pick(0, 3) == 0 ? pick(0, 255) : 0x1F)};
+                    if (pick(0, 5) == 0) {
+                        cells[index].unicode = letters[pick(0, 6)];
+                    }
                 }
             }
             view.cursorVisible = pick(0, 3) != 0;
@@ -673,6 +769,7 @@ TEST_F(FrameTest, RandomEditsKeepTheTerminalInStep) {
             view.cursorRow = pick(1, 25);
             if (pick(0, 40) == 0) {
                 LoadGlyph(static_cast<std::uint8_t>(pick(0, 255)), rows, U'▒');
+                LoadGlyph(0x93, rows, U'ő');
             }
             if (pick(0, 40) == 0) {
                 RestoreFont();
@@ -705,6 +802,31 @@ TEST_F(FrameTest, ScreenLeftAsPlainLines) {
     out.clear();
     AppendPlainLines(cells, 0, out);
     EXPECT_EQ(out, "");
+}
+
+TEST_F(FrameTest, UnicodeCellsLeftAsUtf8PlainLines) {
+    struct Case {
+        std::vector<ScreenCell> row;
+        std::string line;
+        const char* note;
+    };
+    const std::uint8_t rows[16] = {};
+    LoadGlyph(0x93, rows, U'ő');
+    const Case cases[] = {
+        {{{'?', 7, U'ř'}, {'?', 7, U'Ł'}}, "řŁ", "letters outside code page 437"},
+        {{{0x93, 7}, {0x93, 7, U'ô'}}, "őô", "the byte follows the glyph, the Unicode cell not"},
+        {{{'x', 7}, {' ', 7, U' '}, {0xFF, 7, U'\u00A0'}}, "x", "Unicode blanks trimmed"},
+        {{{'?', 7, U'\n'}, {'?', 7, U'中'}}, "\uFFFD\uFFFD", "hand-made cells as placeholders"},
+    };
+    for (const Case& c : cases) {
+        for (ScreenCell& cell : cells) {
+            cell = {' ', 0x07};
+        }
+        std::copy(c.row.begin(), c.row.end(), cells);
+        std::string out;
+        AppendPlainLines(cells, 1, out);
+        EXPECT_EQ(out, c.line + "\n") << c.note;
+    }
 }
 
 }  // namespace

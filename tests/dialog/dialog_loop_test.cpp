@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -498,7 +496,8 @@ TEST(DialogLoop, InteractiveRunPutsTheScreenBackAndGivesTheKeyboardBack) {
         });
     ASSERT_TRUE(run.reported) << "exit code " << run.child.exitCode;
     FillScreen();
-    EXPECT_TRUE(std::equal(std::begin(ScreenCells), std::end(ScreenCells), run.child.cells.begin()));
+    EXPECT_TRUE(
+        std::equal(std::begin(ScreenCells), std::end(ScreenCells), run.child.cells.begin()));
     EXPECT_TRUE(run.cursorVisible);
     EXPECT_TRUE(run.keyboardUnhooked);
     EXPECT_EQ(run.record.checkBoxes[1].checked, 1);

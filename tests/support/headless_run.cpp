@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "console/codepage.h"
+
 namespace {
 
 int resultPipe = -1;
@@ -196,6 +198,14 @@ std::string RowText(const ScreenCell* cells, int row) {
     std::string text;
     for (int column = 0; column < screenColumnCount; ++column) {
         text += static_cast<char>(cells[(row - 1) * screenColumnCount + column].character);
+    }
+    return text;
+}
+
+std::string RowDisplay(const ScreenCell* cells, int row) {
+    std::string text;
+    for (int column = 0; column < screenColumnCount; ++column) {
+        AppendUtf8(text, DisplayedCharacter(cells[(row - 1) * screenColumnCount + column]));
     }
     return text;
 }

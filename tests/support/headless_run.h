@@ -44,3 +44,6 @@ void PushTyping(const std::string& text, bool tapped = false);
 
 // The characters of a row of cells, as bytes, trailing blanks kept.
 std::string RowText(const ScreenCell* cells, int row);
+// What each cell of a row shows, as UTF-8, trailing blanks kept; the glyphs
+// are those loaded in this process, whatever a child run had loaded.
+std::string RowDisplay(const ScreenCell* cells, int row);
