@@ -42,7 +42,7 @@ DialogRecord ConfirmDialog() {
     record.background = 1;
     record.foreground = 14;
     record.focusGroup = CheckBoxGroup;
-    record.labels[1] = {2, 2, 1, 12, DialogText("song.mp3 file is already TAGged!")};
+    record.labels[1] = {2, 2, 1, 12, DialogText("song.mp3 file is already TAGged!"), {}};
     DialogCheckBox& box = record.checkBoxes[1];
     box.x = 5;
     box.y = 5;
