@@ -3,12 +3,14 @@
 # file, for a list with LF line ends and one with CR LF: each figure is the
 # fastest of several whole runs, the file already in the page cache.
 #   pass    one pass of the two over the list, line by line
+#   bytes   the same into the line bytes of up to 1024
+#   survey  the UTF-8 survey of the whole list
 # Usage: scripts/bench-reading.sh [runs]   (default 7)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 build="$top/build-bench"
-readers="pass"
+readers="pass bytes survey"
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCOLTAG_TESTS=OFF >/dev/null
 cmake --build "$build" --target reading_bench -j"$(nproc)" >/dev/null
