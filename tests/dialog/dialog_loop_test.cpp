@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/screen.h"
@@ -487,6 +487,22 @@ void FillScreen() {
     }
 }
 
+// Cell by cell rather than byte by byte: the padding inside a cell holds no
+// value, and differs between the copy sent back and a fresh fill.
+bool ScreenIs(const std::vector<ScreenCell>& cells) {
+    if (cells.size() != static_cast<std::size_t>(screenCellCount)) {
+        return false;
+    }
+    for (int k = 0; k < screenCellCount; ++k) {
+        const ScreenCell& a = cells[k];
+        const ScreenCell& b = ScreenCells[k];
+        if (a.character != b.character || a.attribute != b.attribute || a.unicode != b.unicode) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST(DialogLoop, InteractiveRunPutsTheScreenBackAndGivesTheKeyboardBack) {
     DialogChildRun run = RunDialogCodeInChild(
         KittyTerminal(), [] { Stroke(KeySpace), Stroke(KeyEnter); }, ConfirmDialog(),
@@ -496,7 +512,7 @@ TEST(DialogLoop, InteractiveRunPutsTheScreenBackAndGivesTheKeyboardBack) {
         });
     ASSERT_TRUE(run.reported) << "exit code " << run.child.exitCode;
     FillScreen();
-    EXPECT_EQ(std::memcmp(run.child.cells.data(), ScreenCells, sizeof ScreenCells), 0);
+    EXPECT_TRUE(ScreenIs(run.child.cells));
     EXPECT_TRUE(run.cursorVisible);
     EXPECT_TRUE(run.keyboardUnhooked);
     EXPECT_EQ(run.record.checkBoxes[1].checked, 1);
