@@ -1,13 +1,16 @@
-// The description file, read through a buffer of its own so that a line end
-// can be recognised by looking one character ahead.
+// The description file, read a block at a time. Line ends are found with
+// memchr, which looks at many bytes a step, and the text is cut at its first
+// 1Ah as a block comes in, so that splitting lines never meets it.
 #include "converter/description_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "console/console.h"
 
@@ -16,11 +19,23 @@ namespace {
 constexpr char endOfText = 0x1A;
 constexpr char carriageReturn = '\r';
 constexpr char lineFeed = '\n';
+// The survey carries the start of a UTF-8 sequence cut by a block's end over
+// to the front of the next block: at most three bytes.
+constexpr int carriedRoom = 3;
+constexpr std::string_view lineReading = "ReadDescriptionLine";
+constexpr std::string_view surveying = "SurveyDescriptionText";
 
 int descriptionHandle = -1;
-std::array<char, 4096> readBuffer;
-int bufferFill = 0;
-int bufferPosition = 0;
+std::array<char, descriptionBlockSize + carriedRoom> block;
+int blockFill = 0;          // bytes of the text in block
+int blockPosition = 0;      // the next byte not yet taken
+long long blockOffset = 0;  // where block[0] is in the file
+// The first CR at or after blockPosition, blockFill when there is none; a
+// value below blockPosition is not known yet.
+int nextCarriageReturn = -1;
+// The file's end or a 1Ah has been met: no block follows the one in hand.
+bool textEnded = false;
+DescriptionLineBytes wholeLine;
 
 std::uint8_t OpenErrorCode(int error) {
     switch (error) {
@@ -34,29 +49,221 @@ std::uint8_t OpenErrorCode(int error) {
     }
 }
 
-// True when a character is left in the buffer, refilling it when needed.
-bool CharacterLeft() {
-    if (bufferPosition < bufferFill) {
-        return true;
-    }
+void StartAtTheBeginning() {
+    blockFill = 0;
+    blockPosition = 0;
+    blockOffset = 0;
+    nextCarriageReturn = -1;
+    textEnded = false;
+}
+
+ssize_t ReadFile(char* into, std::string_view place) {
     ssize_t got;
     do {
-        got = read(descriptionHandle, readBuffer.data(), readBuffer.size());
+        got = read(descriptionHandle, into, descriptionBlockSize);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
-        StopWithRunTimeError(errno, "ReadDescriptionLine");
+        StopWithRunTimeError(errno, place);
     }
-    bufferFill = static_cast<int>(got);
-    bufferPosition = 0;
-    return bufferFill > 0;
+    return got;
 }
 
-char NextCharacter() {
-    return readBuffer[bufferPosition];
+// Moves the bytes not yet taken to the front and reads the next block after
+// them; false when the text has no more bytes to add.
+bool ReadNextBlock(std::string_view place) {
+    if (textEnded) {
+        return false;
+    }
+    int kept = blockFill - blockPosition;
+    std::memmove(block.data(), block.data() + blockPosition, static_cast<std::size_t>(kept));
+    blockOffset += blockPosition;
+    blockPosition = 0;
+    blockFill = kept;
+    nextCarriageReturn = -1;
+    char* fresh = block.data() + kept;
+    ssize_t got = ReadFile(fresh, place);
+    if (const void* end = std::memchr(fresh, endOfText, static_cast<std::size_t>(got))) {
+        got = static_cast<const char*>(end) - fresh;
+        textEnded = true;
+    }
+    if (got == 0) {
+        textEnded = true;
+        return false;
+    }
+    blockFill += static_cast<int>(got);
+    return true;
 }
 
-void SkipCharacter() {
-    ++bufferPosition;
+bool ByteLeft() {
+    return blockPosition < blockFill || ReadNextBlock(lineReading);
+}
+
+// Where byte is first met from blockPosition on, before limit; limit if not.
+int FindInBlock(char byte, int limit) {
+    const char* from = block.data() + blockPosition;
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(limit - blockPosition));
+    return found != nullptr ? static_cast<int>(static_cast<const char*>(found) - block.data())
+                            : limit;
+}
+
+int NextCarriageReturn() {
+    if (nextCarriageReturn < blockPosition) {
+        nextCarriageReturn = FindInBlock(carriageReturn, blockFill);
+    }
+    return nextCarriageReturn;
+}
+
+// Where the line from blockPosition ends in the block: at its LF or CR, or
+// blockFill when it goes on in the next block.
+int LineEndInBlock() {
+    return FindInBlock(lineFeed, NextCarriageReturn());
+}
+
+void KeepLineBytes(DescriptionLineBytes& line, int end) {
+    int count = std::min(end - blockPosition, lineByteCapacity - line.length);
+    std::memcpy(line.bytes.data() + line.length, block.data() + blockPosition,
+                static_cast<std::size_t>(count));
+    line.length += count;
+}
+
+void TakeLineEnd(int end) {
+    blockPosition = end + 1;
+    if (block[end] == carriageReturn && ByteLeft() && block[blockPosition] == lineFeed) {
+        ++blockPosition;
+    }
+}
+
+constexpr int badSequence = 0;
+constexpr int cutSequence = -1;
+
+// The length of the UTF-8 sequence at bytes, of which available are in hand;
+// badSequence when it is ill-formed, cutSequence when what is in hand is a
+// well-formed start of one that goes on beyond them. Well-formed as Unicode
+// defines it: the second byte's range depends on the first, which rules out
+// overlong forms, surrogates and code points above U+10FFFF; every further
+// byte is 80h-BFh.
+int Utf8SequenceLength(const unsigned char* bytes, long available) {
+    unsigned lead = bytes[0];
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    int length;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead < 0xC2) {
+        return badSequence;
+    } else if (lead < 0xE0) {
+        length = 2;
+    } else if (lead < 0xF0) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead < 0xF5) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return badSequence;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (i >= available) {
+            return cutSequence;
+        }
+        if (bytes[i] < low || bytes[i] > high) {
+            return badSequence;
+        }
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
+}
+
+constexpr std::uint64_t highBits = 0x8080808080808080;
+
+std::uint64_t Word(const unsigned char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The first byte of 80h or above in [from, end), or end: four words a step
+// while the text is ASCII.
+const unsigned char* SkipAscii(const unsigned char* from, const unsigned char* end) {
+    while (end - from >= 32) {
+        if (((Word(from) | Word(from + 8) | Word(from + 16) | Word(from + 24)) & highBits) != 0) {
+            break;
+        }
+        from += 32;
+    }
+    while (end - from >= 8 && (Word(from) & highBits) == 0) {
+        from += 8;
+    }
+    while (from < end && *from < 0x80) {
+        ++from;
+    }
+    return from;
+}
+
+bool IsByteOrderMark(const unsigned char* bytes, int length) {
+    return length == 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
+
+// Checks the bytes in hand from blockPosition on and takes the good ones; false
+// at a bad sequence, which blockPosition is then left at. A sequence cut by
+// the block's end is left for the next block unless the text ends there.
+bool TakeGoodUtf8(Utf8Survey& survey) {
+    const auto* start = reinterpret_cast<const unsigned char*>(block.data());
+    const unsigned char* at = start + blockPosition;
+    const unsigned char* end = start + blockFill;
+    bool good = true;
+    while (true) {
+        at = SkipAscii(at, end);
+        if (at == end) {
+            break;
+        }
+        survey.nonAscii = true;
+        int length = Utf8SequenceLength(at, end - at);
+        if (length == cutSequence && !textEnded) {
+            break;
+        }
+        if (length <= 0) {
+            good = false;
+            break;
+        }
+        if (blockOffset + (at - start) == 0 && IsByteOrderMark(at, length)) {
+            survey.byteOrderMark = true;
+        }
+        at += length;
+    }
+    blockPosition = static_cast<int>(at - start);
+    return good;
+}
+
+// Reads from the start up to the byte at offset and gives its line and column
+// as ReadDescriptionLine would count them.
+void LocateByte(long long offset, Utf8Survey& survey) {
+    RewindDescriptionFile();
+    long line = 1;
+    long long lineStart = 0;
+    bool afterCarriageReturn = false;
+    while (ReadNextBlock(surveying)) {
+        for (int i = 0; i < blockFill; ++i) {
+            long long at = blockOffset + i;
+            if (at == offset) {
+                survey.badLine = line;
+                survey.badColumn = static_cast<long>(at - lineStart + 1);
+                return;
+            }
+            char byte = block[i];
+            if (byte == carriageReturn || (byte == lineFeed && !afterCarriageReturn)) {
+                ++line;
+            }
+            if (byte == carriageReturn || byte == lineFeed) {
+                lineStart = at + 1;
+            }
+            afterCarriageReturn = byte == carriageReturn;
+        }
+        blockPosition = blockFill;
+    }
 }
 
 }  // namespace
@@ -76,9 +283,9 @@ std::uint8_t OpenDescriptionFile(std::string_view path) {
         close(handle);
         return OpenErrorCode(EISDIR);
     }
+    posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
     descriptionHandle = handle;
-    bufferFill = 0;
-    bufferPosition = 0;
+    StartAtTheBeginning();
     return 0;
 }
 
@@ -86,33 +293,46 @@ void RewindDescriptionFile() {
     if (lseek(descriptionHandle, 0, SEEK_SET) < 0) {
         StopWithRunTimeError(errno, "RewindDescriptionFile");
     }
-    bufferFill = 0;
-    bufferPosition = 0;
+    StartAtTheBeginning();
 }
 
 bool DescriptionAtEnd() {
-    return !CharacterLeft() || NextCharacter() == endOfText;
+    return !ByteLeft();
+}
+
+void ReadDescriptionLine(DescriptionLineBytes& line) {
+    line.length = 0;
+    while (ByteLeft()) {
+        int end = LineEndInBlock();
+        KeepLineBytes(line, end);
+        if (end < blockFill) {
+            TakeLineEnd(end);
+            return;
+        }
+        blockPosition = blockFill;
+    }
 }
 
 void ReadDescriptionLine(BoundedText<255>& line) {
-    line.Clear();
-    while (CharacterLeft()) {
-        char character = NextCharacter();
-        if (character == endOfText) {
-            return;
+    ReadDescriptionLine(wholeLine);
+    // One copy rather than Assign's byte at a time: this is every pass's read.
+    std::string_view kept = wholeLine.View().substr(0, BoundedText<255>::Capacity());
+    kept.copy(line.characters.data(), kept.size());
+    line.length = static_cast<std::uint8_t>(kept.size());
+}
+
+Utf8Survey SurveyDescriptionText() {
+    RewindDescriptionFile();
+    Utf8Survey survey;
+    while (ReadNextBlock(surveying) || blockPosition < blockFill) {
+        if (!TakeGoodUtf8(survey)) {
+            survey.valid = false;
+            LocateByte(blockOffset + blockPosition, survey);
+            break;
         }
-        SkipCharacter();
-        if (character == lineFeed) {
-            return;
-        }
-        if (character == carriageReturn) {
-            if (CharacterLeft() && NextCharacter() == lineFeed) {
-                SkipCharacter();
-            }
-            return;
-        }
-        line.Append(static_cast<std::uint8_t>(character));
     }
+    RewindDescriptionFile();
+    return survey;
 }
 
 void CloseDescriptionFile() {
@@ -120,6 +340,5 @@ void CloseDescriptionFile() {
         close(descriptionHandle);
     }
     descriptionHandle = -1;
-    bufferFill = 0;
-    bufferPosition = 0;
+    StartAtTheBeginning();
 }

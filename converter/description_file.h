@@ -1,7 +1,7 @@
 // The description file: a text file read line by line. A line ends at CR LF,
-// at LF alone or at CR alone; the character 1Ah ends the text. A line keeps at
-// most 255 characters, the rest of a longer line is skipped. Bytes are taken
-// as they are.
+// at LF alone or at CR alone; the character 1Ah ends the text and nothing after
+// it is read. Bytes are taken as they are. The file is read in blocks of
+// descriptionBlockSize bytes; lines and line ends may straddle two blocks.
 #pragma once
 
 #include <array>
@@ -10,6 +10,8 @@
 
 #include "console/bounded_text.h"
 
+inline constexpr int descriptionBlockSize = 128 * 1024;
+
 // Opens the file for reading; returns 0 or the system's error code (2 not
 // found, 5 access denied). The file stays open until closed.
 std::uint8_t OpenDescriptionFile(std::string_view path);
@@ -17,7 +19,8 @@ std::uint8_t OpenDescriptionFile(std::string_view path);
 void RewindDescriptionFile();
 // True when no character is left or the next one is 1Ah.
 bool DescriptionAtEnd();
-// The next line into line; a read error is the run-time error stop.
+// The next line's first 255 bytes into line, the rest of a longer line
+// skipped; a read error is the run-time error stop.
 void ReadDescriptionLine(BoundedText<255>& line);
 
 // A line's bytes as the file holds them: room for 255 characters of up to
@@ -40,7 +43,11 @@ struct Utf8Survey {
     long badLine = 0;            // where not valid: the first bad byte's line
     long badColumn = 0;          // and its byte column, both counted from 1
 };
-// Reads the whole text from its start, and leaves the file at its start
-// again; a read error is the run-time error stop.
+// Reads the text from its start up to its end (or, when not valid, up to the
+// first bad byte, which is where an ill-formed sequence begins: an overlong
+// form, a surrogate, a code point above U+10FFFF, a stray continuation byte, a
+// sequence cut short, also by the end of the text). Lines count as
+// ReadDescriptionLine counts them. Leaves the file at its start again; a read
+// error is the run-time error stop.
 Utf8Survey SurveyDescriptionText();
 void CloseDescriptionFile();

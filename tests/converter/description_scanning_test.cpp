@@ -38,6 +38,7 @@ using DescriptionFileTest = ScratchFolder;
 TEST_F(DescriptionFileTest, SplitsLinesAtEveryLineEnd) {
     const std::string longLine(300, 'x');
     const std::string firstLineFillingTheBuffer(4095, 'y');
+    const std::string overBlock(descriptionBlockSize + 10, 'q');
     const LineCase cases[] = {
         {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
         {"LF alone, as written on Linux", "one\ntwo\n", {"one", "two"}},
@@ -53,6 +54,9 @@ TEST_F(DescriptionFileTest, SplitsLinesAtEveryLineEnd) {
         {"a longer line keeps 255 and skips the rest",
          longLine + "\r\nnext",
          {longLine.substr(0, 255), "next"}},
+        {"a line longer than a block keeps 255 too",
+         overBlock + "\r\nnext",
+         {overBlock.substr(0, 255), "next"}},
         {"CR LF split across a buffer refill",
          firstLineFillingTheBuffer + "\r\nnext",
          {firstLineFillingTheBuffer.substr(0, 255), "next"}},
