@@ -77,11 +77,10 @@ void WriteSummary() {
         bool one = Counts.withId3v2 == 1;
         WriteLine(std::to_string(Counts.withId3v2) +
                   (one ? " tagged file also begins" : " tagged files also begin") +
-                  " with an ID3v2 tag, which most players show instead of the ID3v1 tag.");
+                  " with an ID3v2 tag, which most players show instead.");
     }
     if (Counts.cutNameNotFound && !Options.longNames) {
-        WriteLine(
-            "A name not found may have been cut to 13 characters: --long-names keeps names whole.");
+        WriteLine("Names not found may be cut to 13 characters: --long-names keeps them whole.");
     }
 }
 

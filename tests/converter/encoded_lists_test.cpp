@@ -100,9 +100,9 @@ void PrintTo(const TagCase& c, std::ostream* out) {
     *out << c.note;
 }
 
-class TagBytesTest : public testing::TestWithParam<TagCase> {};
+class EncodedTagTest : public testing::TestWithParam<TagCase> {};
 
-TEST_P(TagBytesTest, WritesIso88591ForTextAndBytesAsTheyAre) {
+TEST_P(EncodedTagTest, WritesIso88591ForTextAndBytesAsTheyAre) {
     const TagCase& c = GetParam();
     TempFolder folder;
     folder.Write("list.txt", c.list);
@@ -126,7 +126,7 @@ TEST_P(TagBytesTest, WritesIso88591ForTextAndBytesAsTheyAre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Encodings, TagBytesTest,
+    Encodings, EncodedTagTest,
     testing::Values(
         TagCase{"UTF-8: ISO 8859-1, the letters it lacks as their nearest",
                 {},

@@ -68,6 +68,24 @@ void PushTitleOnly(bool escapeInConfirm) {
     PushKeyStroke(escapeInConfirm ? KeyEscape : KeyEnter);
 }
 
+// The printed lines with the rows that the screen wrapped joined again.
+std::string Unwrapped(const std::string& printed) {
+    std::string text;
+    std::size_t start = 0;
+    while (start < printed.size()) {
+        std::size_t end = printed.find('\n', start);
+        if (end == std::string::npos) {
+            end = printed.size();
+        }
+        text += printed.substr(start, end - start);
+        if (end - start != screenColumnCount) {
+            text += '\n';
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
 class SummaryTest : public testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryTest, CountsWhatWasDoneAndExitsAccordingly) {
@@ -80,21 +98,21 @@ TEST_P(SummaryTest, CountsWhatWasDoneAndExitsAccordingly) {
     bool escape = c.answerConfirmWithEscape;
     ChildRun run = RunProgram(folder, arguments, [escape] { PushTitleOnly(escape); });
     EXPECT_EQ(run.exitCode, c.exitCode) << run.printed;
+    const std::string printed = Unwrapped(run.printed);
     std::size_t at = 0;
     for (std::string line : c.lines) {
         std::size_t folderAt = line.find("FOLDER");
         if (folderAt != std::string::npos) {
             line.replace(folderAt, 6, folder.path);
         }
-        std::size_t found = run.printed.find(line + "\n", at);
-        EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << run.printed;
+        std::size_t found = printed.find(line + "\n", at);
+        EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << printed;
         at = found == std::string::npos ? at : found;
     }
 }
 
 const std::string id3v2Line =
-    "1 tagged file also begins with an ID3v2 tag, which most players show instead of the ID3v1 "
-    "tag.";
+    "1 tagged file also begins with an ID3v2 tag, which most players show instead.";
 
 INSTANTIATE_TEST_SUITE_P(
     Summary, SummaryTest,
@@ -198,7 +216,7 @@ TEST(Summary, ANameCutShortPointsToLongNames) {
             PushPlain(KeyEscape, 5);
         });
         const std::string hint =
-            "A name not found may have been cut to 13 characters: --long-names keeps names whole.";
+            "Names not found may be cut to 13 characters: --long-names keeps them whole.";
         if (longNames) {
             EXPECT_EQ(run.exitCode, 0) << run.printed;
             EXPECT_EQ(folder.Read(name).size(), 300u + 128u);
