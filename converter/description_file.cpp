@@ -35,7 +35,6 @@ long long blockOffset = 0;  // where block[0] is in the file
 int nextCarriageReturn = -1;
 // The file's end or a 1Ah has been met: no block follows the one in hand.
 bool textEnded = false;
-DescriptionLineBytes wholeLine;
 
 std::uint8_t OpenErrorCode(int error) {
     switch (error) {
@@ -311,14 +310,6 @@ void ReadDescriptionLine(DescriptionLineBytes& line) {
         }
         blockPosition = blockFill;
     }
-}
-
-void ReadDescriptionLine(BoundedText<255>& line) {
-    ReadDescriptionLine(wholeLine);
-    // One copy rather than Assign's byte at a time: this is every pass's read.
-    std::string_view kept = wholeLine.View().substr(0, BoundedText<255>::Capacity());
-    kept.copy(line.characters.data(), kept.size());
-    line.length = static_cast<std::uint8_t>(kept.size());
 }
 
 Utf8Survey SurveyDescriptionText() {

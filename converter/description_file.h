@@ -19,10 +19,6 @@ std::uint8_t OpenDescriptionFile(std::string_view path);
 void RewindDescriptionFile();
 // True when no character is left or the next one is 1Ah.
 bool DescriptionAtEnd();
-// The next line's first 255 bytes into line, the rest of a longer line
-// skipped; a read error is the run-time error stop.
-void ReadDescriptionLine(BoundedText<255>& line);
-
 // A line's bytes as the file holds them: room for 255 characters of up to
 // four bytes each and a byte-order mark.
 inline constexpr int lineByteCapacity = 1024;

@@ -2,8 +2,8 @@
 # Times coltag's reading of a 100 MB track list against cat reading the same
 # file, for a list with LF line ends and one with CR LF: each figure is the
 # fastest of several whole runs, the file already in the page cache.
-#   pass    one pass of the two over the list, line by line
-#   bytes   the same into the line bytes of up to 1024
+#   pass    pass 1 over the list, fields marked over the listing's rows
+#   bytes   the lines split into their bytes and nothing more
 #   survey  the UTF-8 survey of the whole list
 # Usage: scripts/bench-reading.sh [runs]   (default 7)
 set -euo pipefail

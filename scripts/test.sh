@@ -3,6 +3,10 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+for tool in cmake make g++; do
+    command -v "$tool" >/dev/null ||
+        { echo "$tool is missing: apt-get install cmake g++ make libicu-dev libgtest-dev tmux python3-mutagen" >&2; exit 1; }
+done
 jobs=$(nproc)
 
 run() {  # build folder, extra cmake options

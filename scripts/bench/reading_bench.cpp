@@ -1,25 +1,41 @@
 // Reads a description file as coltag does, for scripts/bench-reading.sh to
-// time: "pass" line by line as each of the two passes reads it, "bytes" line
-// by line into the line bytes of up to 1024, "survey" the UTF-8 survey.
-// Prints how much it read, so that none of the reading can be left out.
+// time: "pass" is pass 1 itself, with a field marked over each of the 22
+// rows (its cuts spelt for a tag), "bytes" the lines split into their bytes
+// and nothing more, "survey" the UTF-8 survey. Prints what it read, so that
+// none of the reading can be left out.
 #include <cstdio>
 #include <string_view>
 
 #include "console/bounded_text.h"
+#include "converter/description_encoding.h"
 #include "converter/description_file.h"
+#include "converter/field_scanning.h"
 
 namespace {
 
 long long linesRead = 0;
 long long bytesKept = 0;
 
-void ReadLikeAPass() {
-    BoundedText<255> line;
-    do {
-        ReadDescriptionLine(line);
-        ++linesRead;
-        bytesKept += line.Length();
-    } while (!DescriptionAtEnd());
+ScreenRegion Columns(int left, int right) {
+    ScreenRegion region;
+    region.leftColumn = static_cast<std::int8_t>(left);
+    region.rightColumn = static_cast<std::int8_t>(right);
+    region.topRow = 1;
+    region.bottomRow = 22;
+    region.active = 1;
+    return region;
+}
+
+void RunPassOne() {
+    descriptionEncoding = Utf8Text;  // the list holds UTF-8 names
+    Fields.titleRegion = Columns(16, 32);
+    Fields.artistRegion = Columns(33, 52);
+    Fields.albumRegion = Columns(53, 70);
+    Fields.yearRegion = Columns(71, 74);
+    Fields.commentRegion = Columns(75, 80);
+    CollectFieldValues();
+    linesRead = lineNumber;
+    bytesKept = Fields.titleValue.Length() + Fields.artistValue.Length();
 }
 
 void ReadLineBytes() {
@@ -51,7 +67,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (mode == "pass") {
-        ReadLikeAPass();
+        RunPassOne();
     } else if (mode == "bytes") {
         ReadLineBytes();
     } else {

@@ -11,7 +11,11 @@
 
 namespace {
 
-RunOptions Read(std::vector<std::string> arguments) {
+// The options read from arguments, which stay until the next call: the path
+// is a view into them, as into the program's own arguments.
+RunOptions Read(const std::vector<std::string>& givenArguments) {
+    static std::vector<std::string> arguments;
+    arguments = givenArguments;
     std::vector<char*> argv;
     std::string program = "coltag";
     argv.push_back(program.data());

@@ -136,25 +136,6 @@ TEST_F(BlockReadingTest, LongLinesKeepTheirFirst1024Bytes) {
     }
 }
 
-TEST_F(BlockReadingTest, TheTwoReadsTakeTurnsOverOneFile) {
-    // The 255-character read and the line bytes alternate over one file.
-    const std::string text = std::string(2000, 'a') + "\r\n" + std::string(300, 'b') + "\rc\nd";
-    WriteBytes("list.txt", text);
-    ASSERT_EQ(OpenDescriptionFile("list.txt"), 0);
-    BoundedText<255> shortLine;
-    DescriptionLineBytes line;
-    ReadDescriptionLine(shortLine);
-    EXPECT_EQ(shortLine.View(), std::string(255, 'a'));
-    ReadDescriptionLine(line);
-    EXPECT_EQ(line.View(), std::string(300, 'b'));
-    ReadDescriptionLine(shortLine);
-    EXPECT_EQ(shortLine.View(), "c");
-    ReadDescriptionLine(line);
-    EXPECT_EQ(line.View(), "d");
-    EXPECT_TRUE(DescriptionAtEnd());
-    CloseDescriptionFile();
-}
-
 struct SurveyCase {
     const char* note;
     std::string bytes;

@@ -19,7 +19,7 @@ namespace {
 // Lines as a pass sees them: one read, then the end test.
 std::vector<std::string> ReadAllLines() {
     std::vector<std::string> lines;
-    BoundedText<255> line;
+    DescriptionLineBytes line;
     do {
         ReadDescriptionLine(line);
         lines.emplace_back(line.View());
@@ -36,7 +36,7 @@ struct LineCase {
 using DescriptionFileTest = ScratchFolder;
 
 TEST_F(DescriptionFileTest, SplitsLinesAtEveryLineEnd) {
-    const std::string longLine(300, 'x');
+    const std::string longLine(1100, 'x');
     const std::string firstLineFillingTheBuffer(4095, 'y');
     const std::string overBlock(descriptionBlockSize + 10, 'q');
     const LineCase cases[] = {
@@ -51,15 +51,15 @@ TEST_F(DescriptionFileTest, SplitsLinesAtEveryLineEnd) {
         {"1Ah right after a line end", "one\r\n\x1A", {"one"}},
         {"1Ah alone: one empty line", "\x1A", {""}},
         {"empty file: one empty line", "", {""}},
-        {"a longer line keeps 255 and skips the rest",
+        {"a longer line keeps its first bytes and skips the rest",
          longLine + "\r\nnext",
-         {longLine.substr(0, 255), "next"}},
-        {"a line longer than a block keeps 255 too",
+         {longLine.substr(0, lineByteCapacity), "next"}},
+        {"a line longer than a block keeps them too",
          overBlock + "\r\nnext",
-         {overBlock.substr(0, 255), "next"}},
-        {"CR LF split across a buffer refill",
+         {overBlock.substr(0, lineByteCapacity), "next"}},
+        {"CR LF after a long first line",
          firstLineFillingTheBuffer + "\r\nnext",
-         {firstLineFillingTheBuffer.substr(0, 255), "next"}},
+         {firstLineFillingTheBuffer.substr(0, lineByteCapacity), "next"}},
         {"bytes above 127 and control bytes as they are",
          "\x82t\xE9\b\a\r\n\xFF",
          {"\x82t\xE9\b\a", "\xFF"}},
