@@ -15,17 +15,6 @@ namespace {
 
 constexpr int block = descriptionBlockSize;
 
-// Lines as a pass sees them: one read, then the end test.
-std::vector<std::string> ReadAllLineBytes() {
-    std::vector<std::string> lines;
-    DescriptionLineBytes line;
-    do {
-        ReadDescriptionLine(line);
-        lines.emplace_back(line.View());
-    } while (!DescriptionAtEnd());
-    return lines;
-}
-
 // size bytes of whole lines of dots ended by LF: a shorter one, then lines
 // of 100 bytes. Their lines go into lines.
 std::string Filler(int size, std::vector<std::string>& lines) {
@@ -95,7 +84,7 @@ TEST_F(BlockReadingTest, LinesAndLineEndsStraddleTheBlockEdge) {
             lines.insert(lines.end(), c.lines.begin(), c.lines.end());
             WriteBytes("list.txt", bytes);
             ASSERT_EQ(OpenDescriptionFile("list.txt"), 0);
-            EXPECT_EQ(ReadAllLineBytes(), lines);
+            EXPECT_EQ(ReadAllLines(), lines);
             CloseDescriptionFile();
         }
     }
@@ -131,7 +120,7 @@ TEST_F(BlockReadingTest, LongLinesKeepTheirFirst1024Bytes) {
         SCOPED_TRACE(c.note);
         WriteBytes("list.txt", c.bytes);
         ASSERT_EQ(OpenDescriptionFile("list.txt"), 0);
-        EXPECT_EQ(ReadAllLineBytes(), c.lines);
+        EXPECT_EQ(ReadAllLines(), c.lines);
         CloseDescriptionFile();
     }
 }
@@ -262,7 +251,7 @@ TEST_F(Utf8SurveyTest, LeavesTheFileAtItsStart) {
         ReadDescriptionLine(line);
         SurveyDescriptionText();
         EXPECT_FALSE(DescriptionAtEnd());
-        std::vector<std::string> lines = ReadAllLineBytes();
+        std::vector<std::string> lines = ReadAllLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), "one");
         EXPECT_EQ(lines.size(), 2u);

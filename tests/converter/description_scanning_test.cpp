@@ -16,17 +16,6 @@
 
 namespace {
 
-// Lines as a pass sees them: one read, then the end test.
-std::vector<std::string> ReadAllLines() {
-    std::vector<std::string> lines;
-    DescriptionLineBytes line;
-    do {
-        ReadDescriptionLine(line);
-        lines.emplace_back(line.View());
-    } while (!DescriptionAtEnd());
-    return lines;
-}
-
 struct LineCase {
     const char* note;
     std::string bytes;

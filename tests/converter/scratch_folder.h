@@ -9,10 +9,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "converter/command_line.h"
 #include "converter/confirm_overwrite.h"
 #include "converter/description_encoding.h"
+#include "converter/description_file.h"
 #include "converter/field_set.h"
 #include "converter/run_summary.h"
 #include "selector/screen_region.h"
@@ -25,6 +27,18 @@ inline ListText<255> Codes(const std::string& bytes) {
         codes.Append(static_cast<char32_t>(byte));
     }
     return codes;
+}
+
+// The open description's lines as a pass sees them: one read, then the end
+// test.
+inline std::vector<std::string> ReadAllLines() {
+    std::vector<std::string> lines;
+    DescriptionLineBytes line;
+    do {
+        ReadDescriptionLine(line);
+        lines.emplace_back(line.View());
+    } while (!DescriptionAtEnd());
+    return lines;
 }
 
 inline ScreenRegion Region(int left, int right, int top, int bottom, int active = 1) {
