@@ -132,6 +132,23 @@ MouseState ReadMouse();
 void LimitMouseX(int minimum, int maximum);  // pixels; the pointer stays inside
 void LimitMouseY(int minimum, int maximum);
 
+// ---- Long work -------------------------------------------------------------
+
+// Between BeginLongWork and EndLongWork the program works without reading
+// keys (the listing, the passes): Ctrl+C, Ctrl+\ and Ctrl+Z raise their
+// signals as in a shell, and like every ending signal they are acted on at
+// the next CheckIn, or at the next wait for a key (a dialog) while it lasts.
+void BeginLongWork();
+void EndLongWork();
+// A point where the run may end: after an interrupt (Ctrl+C or an ending
+// signal) it ends with exit code 130 or 128+n, the interrupt line written
+// first. It also shows the screen when a frame is due, at most every 16 ms,
+// so that long work shows its progress. No system call unless it acts.
+void CheckIn();
+// The line that an interrupt leaves at the cursor before the run ends: what
+// the work has done so far. Empty: none.
+void SetInterruptLine(std::string_view line);
+
 // ---- Process ---------------------------------------------------------------
 
 // Ends the program: the terminal comes back as it was, the screen's lines down

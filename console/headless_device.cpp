@@ -17,6 +17,7 @@ constexpr int exhaustedReadLimit = 500;
 struct ScriptItem {
     std::vector<InputEvent> events;
     std::string bytes;
+    HeadlessAction action = nullptr;
 };
 
 struct Headless {
@@ -37,6 +38,7 @@ bool EnterRawMode() {
     return true;
 }
 void LeaveRawMode() {}
+void LetKeysSignal(bool) {}
 
 // Answers the capability query as the configured terminal would.
 void Write(const char* bytes, std::size_t length) {
@@ -69,6 +71,10 @@ bool Read(std::string& bytes, std::deque<InputEvent>& events, int timeoutMs, boo
     headless.exhaustedReads = 0;
     ScriptItem item = headless.script.front();
     headless.script.pop_front();
+    if (item.action != nullptr) {
+        item.action();
+        return false;
+    }
     for (const InputEvent& event : item.events) {
         if (event.kind == InputEvent::Kind::Resize) {
             headless.options.columns = event.columns;
@@ -102,9 +108,9 @@ void Print(const std::string& text) {
 void Suspend() {}
 
 // Messages for standard error join the printed text, in order.
-const TerminalDevice headlessTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, Write,
-                                         Read,       Size,         Environment,  Print,
-                                         Print,      Suspend,      Exit};
+const TerminalDevice headlessTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal,
+                                         Write,      Read,         Size,         Environment,
+                                         Print,      Print,        Suspend,      Exit};
 
 }  // namespace
 
@@ -127,6 +133,10 @@ void HeadlessPushBurst(const std::vector<InputEvent>& events) {
 
 void HeadlessPushBytes(std::string_view bytes) {
     headless.script.push_back({{}, std::string(bytes)});
+}
+
+void HeadlessPushAction(HeadlessAction action) {
+    headless.script.push_back({{}, {}, action});
 }
 
 void HeadlessPushResize(int columns, int rows) {

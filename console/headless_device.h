@@ -36,6 +36,11 @@ void HeadlessPushEvent(const InputEvent& event);
 void HeadlessPushBurst(const std::vector<InputEvent>& events);
 void HeadlessPushBytes(std::string_view bytes);  // decoded like a terminal's input
 void HeadlessPushResize(int columns, int rows);
+// Something another program does while this one waits, at that point of the
+// script: changes a file, sends a signal. It runs when the program takes it,
+// as a wait that brought no input.
+using HeadlessAction = void (*)();
+void HeadlessPushAction(HeadlessAction action);
 int HeadlessPendingInput();
 
 // Everything sent to the terminal so far, and a way to start afresh.

@@ -341,8 +341,12 @@ std::size_t PartialTail(const Decoding& decoding, std::string_view bytes) {
     return decoding.final ? bytes.size() : 0;
 }
 
-std::size_t PartialSequence(const Decoding& decoding, std::string_view bytes, std::size_t length) {
-    return length >= maxSequenceLength ? length : PartialTail(decoding, bytes);
+std::size_t PartialSequence(Decoding& decoding, std::string_view bytes, std::size_t length) {
+    if (length >= maxSequenceLength) {
+        decoding.decoder.skippingSequence = true;
+        return length;
+    }
+    return PartialTail(decoding, bytes);
 }
 
 // ---- Sequence scanning ----
@@ -751,12 +755,31 @@ std::size_t DecodePiece(Decoding& decoding, std::string_view bytes, bool altPref
     return DecodeCharacter(decoding, bytes);
 }
 
+// The rest of a cut sequence: its parameter and intermediate bytes, and its
+// final byte; anything else ends it unconsumed.
+std::size_t SkipSequenceRest(InputDecoder& decoder, std::string_view bytes) {
+    std::size_t index = 0;
+    while (index < bytes.size()) {
+        const unsigned char byte = ByteAt(bytes, index);
+        if (byte < 0x20 || byte > 0x7E) {
+            decoder.skippingSequence = false;
+            return index;
+        }
+        ++index;
+        if (byte >= 0x40) {
+            decoder.skippingSequence = false;
+            return index;
+        }
+    }
+    return index;
+}
+
 }  // namespace
 
 std::size_t DecodeInput(InputDecoder& decoder, std::string_view bytes, bool final,
                         std::vector<InputEvent>& events, TerminalReplies& replies) {
     Decoding decoding{decoder, events, replies, final};
-    std::size_t used = 0;
+    std::size_t used = decoder.skippingSequence ? SkipSequenceRest(decoder, bytes) : 0;
     while (used < bytes.size()) {
         const std::size_t length = DecodePiece(decoding, bytes.substr(used), true);
         if (length == 0) {

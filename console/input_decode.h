@@ -19,6 +19,9 @@ struct TerminalReplies {
 struct InputDecoder {
     bool kittyActive = false;        // key events carry presses and releases
     unsigned char mouseButtons = 0;  // buttons held, as the mouse reports told
+    // A sequence too long to keep was cut; its rest is skipped up to its
+    // final byte, so that none of it is taken for typed keys.
+    bool skippingSequence = false;
 };
 
 // Decodes the complete sequences at the start of bytes into events and

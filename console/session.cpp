@@ -62,6 +62,12 @@ struct Session {
     Clock::time_point lastFrame{};
     int emptyLooks = 0;                // looks at the terminal in a row that found nothing
     Clock::time_point tailDeadline{};  // until when pendingBytes may still grow
+    // Long work: the program works without reading keys, so the keys that
+    // end or stop it must raise their signals. The terminal is quiet while
+    // they do: the kitty keyboard flags popped, so that Ctrl+C is its byte.
+    bool longWork = false;
+    bool quiet = false;
+    std::string interruptLine;  // left at the cursor when an interrupt ends the run
 };
 
 Session session;
@@ -71,7 +77,7 @@ std::string ResetSequence() {
     if (session.capabilities.mouse) {
         bytes += mouseOff;
     }
-    if (session.capabilities.kittyKeyboard) {
+    if (session.capabilities.kittyKeyboard && !session.quiet) {
         bytes += popKittyFlags;
     }
     bytes += leaveAlternateScreen;
@@ -100,6 +106,19 @@ void Send(const std::string& bytes) {
     device->write(bytes.data(), bytes.size());
 }
 
+// The terminal as the long work wants it (quiet), or as a wait for keys does.
+void SetQuiet(bool quiet) {
+    if (!session.entered || session.quiet == quiet) {
+        return;
+    }
+    if (session.capabilities.kittyKeyboard) {
+        Send(quiet ? popKittyFlags : pushKittyFlags);
+    }
+    session.quiet = quiet;
+    device->letKeysSignal(quiet);
+    RememberResetSequence(ResetSequence());
+}
+
 void SetModes() {
     std::string bytes = enterAlternateScreen;
     if (session.capabilities.kittyKeyboard) {
@@ -118,8 +137,9 @@ void SetModes() {
     std::_Exit(exitCode);  // a device's exit does not come back
 }
 
+// On standard error: with output redirected to a file the user sees it.
 [[noreturn]] void NoTerminal() {
-    device->print(
+    device->printError(
         "coltag: this needs a terminal: standard input and output must be one, and TERM not "
         "dumb.\n");
     ExitProcess(1);
@@ -176,6 +196,7 @@ void TakeNewSize() {
 }
 
 void Resume() {
+    session.quiet = false;
     device->enterRawMode();
     InstallSignalHandlers();
     SetModes();
@@ -188,7 +209,7 @@ void LookAtSignals() {
         return;
     }
     if (int signal = TakeEndingSignal(); signal != 0) {
-        EndProgram(128 + signal);
+        EndInterrupted(128 + signal);
     }
     if (TakeStopRequest()) {
         SuspendRun();
@@ -197,6 +218,7 @@ void LookAtSignals() {
         // Stopped and continued by someone else: the shell may have changed
         // the terminal meanwhile.
         device->enterRawMode();
+        device->letKeysSignal(session.quiet);
         InvalidateFrame(session.frame);
     }
     if (TakeResized()) {
@@ -277,6 +299,7 @@ void Deliver(const InputEvent& event) {
 }  // namespace
 
 bool PumpInput(bool mayWait) {
+    SetQuiet(false);
     LookAtSignals();
     ShowScreen();
     bool delivered = ReleaseTappedKeys();
@@ -290,6 +313,38 @@ bool PumpInput(bool mayWait) {
     }
     session.emptyLooks = delivered ? 0 : session.emptyLooks + 1;
     return delivered;
+}
+
+[[noreturn]] void EndInterrupted(int exitCode) {
+    if (!session.interruptLine.empty()) {
+        WriteLine(session.interruptLine);
+    }
+    EndProgram(exitCode);
+}
+
+void BeginLongWork() {
+    session.longWork = true;
+    SetQuiet(true);
+}
+
+void EndLongWork() {
+    session.longWork = false;
+    SetQuiet(false);
+}
+
+void CheckIn() {
+    if (!session.entered) {
+        return;  // the signals' own actions still hold
+    }
+    SetQuiet(session.longWork);
+    LookAtSignals();
+    if (Clock::now() - session.lastFrame >= refreshInterval) {
+        ShowScreen();
+    }
+}
+
+void SetInterruptLine(std::string_view line) {
+    session.interruptLine = line;
 }
 
 void WaitForRetrace() {
@@ -342,7 +397,7 @@ void StopWithRunTimeError(int errorNumber, std::string_view place) {
 }
 
 void InterruptRun() {
-    EndProgram(130);
+    EndInterrupted(130);
 }
 
 void SuspendRun() {

@@ -18,5 +18,8 @@ bool TerminalHasMouse();
 
 // Ctrl+C: ends the run, terminal restored, exit code 130.
 [[noreturn]] void InterruptRun();
+// An interrupt (Ctrl+C or an ending signal) ends the run with exitCode, the
+// interrupt line written at the cursor first.
+[[noreturn]] void EndInterrupted(int exitCode);
 // Ctrl+Z: suspends with the terminal restored; resuming redraws it.
 void SuspendRun();

@@ -84,6 +84,9 @@ void InstallSignalHandlers() {
     Handle(SIGCONT, NoteContinue);
     Handle(SIGWINCH, NoteResize);
     Handle(SIGPIPE, SIG_IGN);
+    // A file-size limit then fails the write with EFBIG, which the writer
+    // reports, instead of killing the run with the terminal left raw.
+    Handle(SIGXFSZ, SIG_IGN);
 }
 
 void RemoveSignalHandlers() {

@@ -51,6 +51,19 @@ void LeaveRawMode() {
     }
 }
 
+void LetKeysSignal(bool on) {
+    termios mode;
+    if (!rawModeOn || tcgetattr(STDIN_FILENO, &mode) != 0) {
+        return;
+    }
+    if (on) {
+        mode.c_lflag |= ISIG;
+    } else {
+        mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+}
+
 void WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         ssize_t written = ::write(fd, bytes, length);
@@ -126,6 +139,7 @@ void Suspend() {
 
 }  // namespace
 
-const TerminalDevice userTerminal = {IsTerminal,  EnterRawMode, LeaveRawMode, Write,   Read, Size,
-                                     Environment, Print,        PrintError,   Suspend, Exit};
+const TerminalDevice userTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal,
+                                     Write,      Read,         Size,         Environment,
+                                     Print,      PrintError,   Suspend,      Exit};
 const TerminalDevice* device = &userTerminal;

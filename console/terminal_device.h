@@ -14,6 +14,9 @@ struct TerminalDevice {
     // Raw input and output while the program runs, and back as it was.
     bool (*enterRawMode)();
     void (*leaveRawMode)();
+    // In raw mode: whether Ctrl+C, Ctrl+\ and Ctrl+Z raise their signals, as
+    // in a shell, instead of arriving as bytes.
+    void (*letKeysSignal)(bool on);
     void (*write)(const char* bytes, std::size_t length);
     // Waits up to timeoutMs for input and appends what came: terminal bytes
     // to bytes, or ready-made events to events. False when nothing came; sets

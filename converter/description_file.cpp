@@ -69,7 +69,9 @@ ssize_t ReadFile(char* into, std::string_view place) {
 
 // Moves the bytes not yet taken to the front and reads the next block after
 // them; false when the text has no more bytes to add.
+// A long read is a place where an interrupt may end the run.
 bool ReadNextBlock(std::string_view place) {
+    CheckIn();
     if (textEnded) {
         return false;
     }

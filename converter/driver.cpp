@@ -93,6 +93,7 @@ void ChooseEncoding() {
 }
 
 void ListDescription() {
+    BeginLongWork();
     SetBackground(1);
     SetForeground(14);
     ClearScreen();
@@ -106,9 +107,10 @@ void ListDescription() {
         WriteListText(line.View().substr(0, 79));
         WriteText("\r\n");
         if (CursorRow() >= 20) {
-            return;
+            break;
         }
     }
+    EndLongWork();
 }
 
 std::uint8_t WidthLimit(const SelectionStep& step) {
@@ -154,11 +156,16 @@ void RunSelections() {
     LoadDisplayGlyphs(false);
 }
 
+// Ctrl+C or a signal during the passes takes effect once the file in hand
+// is closed, with what was done so far.
 void RunPasses() {
+    BeginLongWork();
+    UpdateInterruptLine();
     RewindDescriptionFile();
     CollectFieldValues();
     RewindDescriptionFile();
     TagListedFiles();
+    EndLongWork();
 }
 
 [[noreturn]] void ShutDown(int exitCode) {

@@ -1,9 +1,11 @@
 // Cutting field values and file names from the description lines.
 #include "converter/field_scanning.h"
 
+#include "console/console.h"
 #include "converter/command_line.h"
 #include "converter/description_file.h"
 #include "converter/driver.h"
+#include "converter/run_summary.h"
 #include "converter/tag_writer.h"
 
 FieldSet Fields;
@@ -99,6 +101,8 @@ void TagListedFiles() {
         if (RowsHoldLine(Fields.filenameRegion, lineNumber)) {
             BuildTargetName();
             TagFile();
+            UpdateInterruptLine();
+            CheckIn();
         }
     } while (!DescriptionAtEnd());
 }

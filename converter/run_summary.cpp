@@ -47,11 +47,13 @@ std::string CountsLine() {
                std::to_string(Counts.notFound) + " not found (names are looked up in " +
                    WorkingFolder() + ")");
     AppendPart(line, Counts.readOnly, std::to_string(Counts.readOnly) + " read only");
+    AppendPart(line, Counts.changed,
+               std::to_string(Counts.changed) + " changed while Confirm asked");
     return line;
 }
 
 bool AnyNamed() {
-    return Counts.tagged + Counts.left + Counts.notFound + Counts.readOnly > 0;
+    return Counts.tagged + Counts.left + Counts.notFound + Counts.readOnly + Counts.changed > 0;
 }
 
 }  // namespace
@@ -84,6 +86,10 @@ void WriteSummary() {
     }
 }
 
+void UpdateInterruptLine() {
+    SetInterruptLine("Interrupted: " + (AnyNamed() ? CountsLine() : "nothing was tagged") + ".");
+}
+
 int SummaryExitCode() {
-    return Counts.notFound + Counts.readOnly > 0 ? someNotTagged : 0;
+    return Counts.notFound + Counts.readOnly + Counts.changed > 0 ? someNotTagged : 0;
 }

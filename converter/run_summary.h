@@ -7,6 +7,7 @@ struct TaggingCounts {
     int left = 0;                  // a stored tag the user chose to keep
     int notFound = 0;              // a name that opens no regular file
     int readOnly = 0;              // a file that may not be written
+    int changed = 0;               // a file that changed while "Confirm" asked about it
     int unnamed = 0;               // lines of the Filename rows whose name came out empty
     int withId3v2 = 0;             // tagged files that also begin with an ID3v2 tag
     bool cutNameNotFound = false;  // a name not found may have been cut short
@@ -21,5 +22,9 @@ void CountOpenFailure();
 // names where they apply.
 void WriteSummary();
 
-// 2 when a named file could not be tagged (not found or read only), else 0.
+// What an interrupt leaves, set anew as each file is done: the counts so far.
+void UpdateInterruptLine();
+
+// 2 when a named file could not be tagged (not found, read only or changed
+// meanwhile), else 0.
 int SummaryExitCode();

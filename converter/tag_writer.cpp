@@ -242,6 +242,45 @@ void WriteTag(bool hasTag) {
     }
 }
 
+namespace {
+
+// While "Confirm" waited, another program may have replaced, cut or
+// rewritten the file: it is written only if the name still leads to it, its
+// size is the same and it still ends in a tag, whose bytes are read afresh.
+bool StillTheFileAskedAbout() {
+    struct stat now;
+    struct stat named;
+    if (fstat(target.handle, &now) != 0) {
+        StopWithRunTimeError(errno, "TagFile");
+    }
+    if (stat(CurrentPath().text, &named) != 0 || named.st_dev != now.st_dev ||
+        named.st_ino != now.st_ino || now.st_size != target.size) {
+        return false;
+    }
+    return ProbeTag();
+}
+
+void ReportChangedTarget() {
+    WriteText("File changed meanwhile! (");
+    WriteCurrentName();
+    WriteLine(")");
+    ++Counts.changed;
+}
+
+void OverwriteIfConfirmed() {
+    bool asked = OverwriteChoice == AskEachTime;
+    if (!ConfirmOverwrite()) {
+        ++Counts.left;
+    } else if (asked && !StillTheFileAskedAbout()) {
+        ReportChangedTarget();
+    } else {
+        WriteTag(true);
+        CountTagged();
+    }
+}
+
+}  // namespace
+
 void TagFile() {
     if (!OpenCheckedTarget()) {
         ReportOpenError();
@@ -251,11 +290,11 @@ void TagFile() {
     bool hasTag = ProbeTag();
     if (Options.dryRun) {
         PreviewTarget(hasTag);
-    } else if (!hasTag || ConfirmOverwrite()) {
-        WriteTag(hasTag);
-        CountTagged();
+    } else if (hasTag) {
+        OverwriteIfConfirmed();
     } else {
-        ++Counts.left;
+        WriteTag(false);
+        CountTagged();
     }
     CloseTarget();
 }

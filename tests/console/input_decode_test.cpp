@@ -477,6 +477,39 @@ TEST(OverlongInput, UnfinishedSequencePastTheLimitIsNotWaitedFor) {
     EXPECT_TRUE(decoded.events.empty());
 }
 
+// The rest of a sequence cut at the limit comes in later reads; none of it
+// may turn into typed keys, and what follows its final byte is read again.
+TEST(OverlongInput, TheRestOfACutSequenceIsDroppedUpToItsFinalByte) {
+    struct RestCase {
+        const char* note;
+        std::vector<std::string> reads;
+        std::vector<ExpectedKey> keys;
+    };
+    const std::string head = "\033[" + std::string(300, '1');
+    const RestCase cases[] = {
+        {"digits, then the final byte and a key",
+         {head, std::string(50, '1') + ";2u", "x"},
+         {{'x', 0, Press, 'x'}}},
+        {"the final byte in the same read as a key", {head, "11ux"}, {{'x', 0, Press, 'x'}}},
+        {"an ESC breaks it off: the next sequence is a key", {head, "11\033[A"}, {{KeyUp}}},
+        {"a control byte breaks it off and counts", {head, "1\r"}, {{KeyEnter}}},
+    };
+    for (const RestCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        InputDecoder decoder;
+        std::vector<InputEvent> events;
+        TerminalReplies replies;
+        std::string pending;
+        for (const std::string& read : c.reads) {
+            pending += read;
+            pending.erase(0, DecodeInput(decoder, pending, false, events, replies));
+        }
+        pending.erase(0, DecodeInput(decoder, pending, true, events, replies));
+        EXPECT_TRUE(pending.empty());
+        EXPECT_EQ(Describe(events), Describe(c.keys, false));
+    }
+}
+
 struct MouseStep {
     const char* note;
     std::string_view bytes;

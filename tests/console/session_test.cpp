@@ -92,8 +92,11 @@ void Print(const std::string&) {}
     std::_Exit(exitCode);
 }
 
-const TerminalDevice scriptedDevice = {Yes,           Yes,   Nothing, TakeOutput, ReadScript, Size,
-                                       NoEnvironment, Print, Print,   Nothing,    Exit};
+void NoSignalKeys(bool) {}
+
+const TerminalDevice scriptedDevice = {Yes,        Yes,        Nothing, NoSignalKeys,
+                                       TakeOutput, ReadScript, Size,    NoEnvironment,
+                                       Print,      Print,      Nothing, Exit};
 
 void UseScriptedTerminal(const std::vector<Arrival>& script) {
     UseHeadlessDevice(HeadlessOptions{});  // a fresh console
@@ -275,6 +278,34 @@ TEST(WaitingKey, MouseReportsComeThroughAndLooksStillWait) {
                (fewLooks ? "waited " : "spun ") + std::to_string(GetKey());
     });
     EXPECT_EQ(got, "pressed waited 120");
+}
+
+}  // namespace
+
+namespace {
+
+// Long work shows its progress at most every 16 ms, and is quiet while it
+// lasts: the kitty keyboard flags popped, so that Ctrl+C is a signal.
+TEST(LongWork, ShowsProgressAtTheFramePaceAndIsQuiet) {
+    HeadlessOptions kitty;
+    kitty.kittyKeyboard = true;
+    UseHeadlessDevice(kitty);
+    WaitForRetrace();  // the terminal entered, its first frame out
+    HeadlessClearOutput();
+    BeginLongWork();
+    EXPECT_NE(HeadlessOutput().find("\x1b[<1u"), std::string::npos) << "flags popped";
+    WriteLine("Tagging one.mp3 file...");
+    CheckIn();
+    EXPECT_EQ(HeadlessOutput().find("one.mp3"), std::string::npos) << "a frame too early";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    CheckIn();
+    EXPECT_NE(HeadlessOutput().find("one.mp3"), std::string::npos) << "no frame once due";
+    HeadlessClearOutput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    CheckIn();
+    EXPECT_TRUE(HeadlessOutput().empty()) << "a frame with nothing changed";
+    EndLongWork();
+    EXPECT_NE(HeadlessOutput().find("\x1b[>31u"), std::string::npos) << "flags pushed again";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,17 @@ TEST(Terminal, ShowsTheScreenOnlyWhenItWaits) {
     EXPECT_EQ(run.output.find("\x1b[?1049h"), std::string::npos) << "switched screens";
     EXPECT_NE(run.output.find("File not found! (missing.txt)"), std::string::npos);
     ClosePty(run);
+}
+
+TEST(Terminal, WithoutATerminalSaysSoOnStandardError) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\n");
+    std::string command = "cd " + folder.path + " && " + binary +
+                          " list.txt </dev/null >out.txt 2>err.txt; echo $? >code.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(folder.Read("code.txt"), "1\n");
+    EXPECT_EQ(folder.Read("out.txt"), "");
+    EXPECT_NE(folder.Read("err.txt").find("needs a terminal"), std::string::npos);
 }
 
 TEST(Terminal, WithoutATerminalSaysSoInOneLine) {
@@ -275,5 +287,75 @@ TEST(Terminal, StoppedAndContinuedFromOutsideStillRestoresTheMode) {
     EXPECT_TRUE(SameTerminalMode(PtyMode(run), run.modeBefore)) << "left in raw mode";
     ClosePty(run);
 }
+
+}  // namespace
+
+namespace {
+
+// An interrupt during pass 2, while the second line's long tail (a sparse
+// hole of 512 MiB) is read: the first file is tagged, the others are not.
+struct PassInterrupt {
+    const char* note;
+    std::string keys;  // empty: SIGTERM from outside
+    int exitCode;
+};
+
+void PrintTo(const PassInterrupt& c, std::ostream* os) {
+    *os << c.note;
+}
+
+class InterruptedPass : public testing::TestWithParam<PassInterrupt> {};
+
+TEST_P(InterruptedPass, EndsAfterTheFileInHandWithWhatWasDone) {
+    const PassInterrupt& c = GetParam();
+    TempFolder folder;
+    const std::string body(300, 'm');
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        folder.Write(name, body);
+    }
+    const std::string head = "a.mp3\nb.mp3";
+    const std::string tail = "\nc.mp3\n";
+    folder.Write("list.txt", head);
+    ASSERT_EQ(truncate(folder.File("list.txt").c_str(), 512LL << 20), 0);
+    std::FILE* list = std::fopen(folder.File("list.txt").c_str(), "ab");
+    std::fputs(tail.c_str(), list);
+    std::fclose(list);
+
+    PtyOptions options;
+    options.arguments = {"list.txt"};
+    options.directory = folder.path;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 20000)) << run.output;
+    KeepReading(run, 200);
+    for (const char* chunk : {"\x1b[<0;1;1M", "\x1b[<32;5;3M", "\x1b[<0;5;3m", "\x1b[<2;5;3M",
+                              "\x1b[<2;5;3m", "\r", "\x1b", "\x1b", "\x1b", "\x1b", "\x1b"}) {
+        SendToPty(run, chunk);
+        KeepReading(run, 100);
+    }
+    bool firstTagged = false;
+    for (int wait = 0; wait < 60000 && !firstTagged; wait += 5) {
+        firstTagged = folder.Read("a.mp3").size() == body.size() + 128;
+        if (!firstTagged) {
+            KeepReading(run, 5);
+        }
+    }
+    ASSERT_TRUE(firstTagged) << run.output;
+    if (c.keys.empty()) {
+        kill(run.child, SIGTERM);
+    } else {
+        SendToPty(run, c.keys);
+    }
+    EXPECT_EQ(WaitForPtyExit(run, 20000), c.exitCode);
+    EXPECT_EQ(folder.Read("b.mp3"), body);
+    EXPECT_EQ(folder.Read("c.mp3"), body);
+    EXPECT_NE(run.output.find("Interrupted: 1 file tagged."), std::string::npos);
+    EXPECT_TRUE(SameTerminalMode(PtyMode(run), run.modeBefore)) << "left in raw mode";
+    ClosePty(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, InterruptedPass,
+                         testing::Values(PassInterrupt{"SIGTERM from outside", "", 128 + SIGTERM},
+                                         PassInterrupt{"Ctrl+C typed", "\x03", 130}));
 
 }  // namespace

@@ -1,0 +1,183 @@
+// Runs that meet faults made for real: signals at a chosen file, a file-size
+// limit, and targets changed by another program while "Confirm" waits.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "converter/description_file.h"
+#include "converter/field_scanning.h"
+#include "converter/run_summary.h"
+#include "tests/converter/program_run.h"
+#include "tests/converter/scratch_folder.h"
+
+namespace {
+
+const char* const fourFileList =
+    "a.mp3 Tia\n"
+    "b.mp3 Tib\n"
+    "c.mp3 Tic\n"
+    "d.mp3 Tid\n";
+
+const std::string storedTag = "TAG" + Padded("Old", 30) + Padded("Band", 30) + Padded("", 30) +
+                              "1999" + Padded("", 30) + "\x11";
+
+void WriteFourFiles(const TempFolder& folder, bool bTagged) {
+    folder.Write("list.txt", fourFileList);
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
+        folder.Write(name, Mp3Body('m'));
+    }
+    if (bTagged) {
+        folder.Write("b.mp3", Mp3Body('m') + storedTag);
+    }
+}
+
+// The Filename block over the four names, the titles, the rest skipped.
+void PushTitlesOnly() {
+    PushFilenameBlock(5, 1, 4);
+    PushKeyStroke(KeyEnter);
+    PushKeyStroke(KeyEscape);
+    PushFieldBlock(5, 7, 9);
+    PushPlain(KeyEscape, 3);
+}
+
+std::string Tagged(const std::string& title) {
+    return Mp3Body('m') + ExpectedTag("", title);
+}
+
+// An ending signal noted before pass 2 takes effect at its first read: no
+// file is touched. (A signal between two files: tests/converter's pty runs.)
+TEST(Interrupt, ASignalBeforeThePassLeavesEveryFile) {
+    TempFolder folder;
+    WriteFourFiles(folder, false);
+    std::string path = folder.path;
+    ChildRun run = RunInChild(
+        HeadlessOptions{}, [] {},
+        [path] {
+            if (chdir(path.c_str()) != 0 || OpenDescriptionFile("list.txt") != 0) {
+                return;
+            }
+            Fields.filenameRegion = Region(1, 5, 1, 4);
+            Fields.titleRegion = Region(7, 9, 1, 4);
+            WaitForRetrace();  // the terminal is the program's, its handlers in
+            BeginLongWork();
+            UpdateInterruptLine();
+            std::raise(SIGTERM);
+            TagListedFiles();
+        });
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM);
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
+        EXPECT_EQ(folder.Read(name), Mp3Body('m')) << name;
+    }
+    EXPECT_NE(run.printed.find("Interrupted: nothing was tagged.\n"), std::string::npos)
+        << run.printed;
+}
+
+void RaiseInterrupt() {
+    std::raise(SIGINT);
+}
+
+// A signal while "Confirm" asks about b.mp3: it stays as it was.
+TEST(Interrupt, ASignalWhileConfirmWaitsLeavesThatFile) {
+    TempFolder folder;
+    WriteFourFiles(folder, true);
+    ChildRun run = RunProgram(folder, {"list.txt"}, [] {
+        PushTitlesOnly();
+        HeadlessPushAction(RaiseInterrupt);
+    });
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_EQ(folder.Read("a.mp3"), Tagged("Tia"));
+    EXPECT_EQ(folder.Read("b.mp3"), Mp3Body('m') + storedTag);
+    EXPECT_EQ(folder.Read("c.mp3"), Mp3Body('m'));
+    EXPECT_NE(run.printed.find("Interrupted: 1 file tagged.\n"), std::string::npos) << run.printed;
+}
+
+// With the limit right at the file's size the append fails with EFBIG: the
+// run stops with error 027, the file as it was, instead of dying of SIGXFSZ.
+TEST(FileSizeLimit, StopsWithError027AndWritesNothing) {
+    TempFolder folder;
+    folder.Write("list.txt", "a.mp3\n");
+    folder.Write("a.mp3", Mp3Body('m'));
+    ChildRun run = RunProgram(folder, {"list.txt"}, [] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{300, 300};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        PushFilenameBlock(5, 1, 1);
+        PushKeyStroke(KeyEnter);
+        PushPlain(KeyEscape, 5);
+    });
+    EXPECT_EQ(run.exitCode, 27) << run.printed;
+    EXPECT_NE(run.printed.find("Runtime error 027 at WriteTag."), std::string::npos) << run.printed;
+    EXPECT_EQ(folder.Read("a.mp3"), Mp3Body('m'));
+}
+
+// What another program does to b.mp3 while "Confirm" asks about it.
+struct ChangeCase {
+    const char* note;
+    void (*change)();
+    bool written;
+    std::string bAfter;  // what the name b.mp3 holds afterwards
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+void Truncate() {
+    truncate("b.mp3", 0);
+}
+void ReplaceByRename() {
+    std::FILE* file = std::fopen("new.mp3", "wb");
+    std::fputs("replacement", file);
+    std::fclose(file);
+    std::rename("new.mp3", "b.mp3");
+}
+void OverwriteTheTag() {
+    std::FILE* file = std::fopen("b.mp3", "r+b");
+    std::fseek(file, -128, SEEK_END);
+    std::fputs("XYZ", file);
+    std::fclose(file);
+}
+void Nothing() {}
+
+class ChangedTargetTest : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedTargetTest, IsWrittenOnlyWhenStillTheOneAskedAbout) {
+    const ChangeCase& c = GetParam();
+    TempFolder folder;
+    WriteFourFiles(folder, true);
+    ChildRun run = RunProgram(folder, {"list.txt"}, [&c] {
+        PushTitlesOnly();
+        HeadlessPushAction(c.change);
+        PushKeyStroke(KeyEnter);
+    });
+    EXPECT_EQ(folder.Read("b.mp3"), c.bAfter);
+    EXPECT_EQ(folder.Read("c.mp3"), Tagged("Tic")) << "the run goes on";
+    if (c.written) {
+        EXPECT_EQ(run.exitCode, 0) << run.printed;
+    } else {
+        EXPECT_EQ(run.exitCode, 2) << run.printed;
+        EXPECT_NE(run.printed.find("File changed meanwhile! (b.mp3)\n"), std::string::npos)
+            << run.printed;
+        EXPECT_NE(run.printed.find("3 files tagged, 1 changed while Confirm asked."),
+                  std::string::npos)
+            << run.printed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Confirm, ChangedTargetTest,
+    testing::Values(ChangeCase{"unchanged: written over", Nothing, true,
+                               Mp3Body('m') + "TAG" + Padded("Tib", 30) + storedTag.substr(33)},
+                    ChangeCase{"cut to nothing: not grown back", Truncate, false, ""},
+                    ChangeCase{"replaced by rename: neither file written", ReplaceByRename, false,
+                               "replacement"},
+                    ChangeCase{"its tag overwritten by another program", OverwriteTheTag, false,
+                               Mp3Body('m') + "XYZ" + storedTag.substr(3)}));
+
+}  // namespace
