@@ -31,9 +31,13 @@ void AppendPart(std::string& line, int count, const std::string& text) {
     line += text;
 }
 
-std::string WorkingFolder() {
-    char folder[4096];
-    return getcwd(folder, sizeof folder) != nullptr ? folder : ".";
+// Asked once: the line is built anew after every file.
+const std::string& WorkingFolder() {
+    static const std::string folder = [] {
+        char name[4096];
+        return std::string(getcwd(name, sizeof name) != nullptr ? name : ".");
+    }();
+    return folder;
 }
 
 std::string CountsLine() {
@@ -43,9 +47,11 @@ std::string CountsLine() {
     AppendPart(line, Counts.left,
                std::to_string(Counts.left) +
                    (Counts.left == 1 ? " left as it was" : " left as they were"));
-    AppendPart(line, Counts.notFound,
-               std::to_string(Counts.notFound) + " not found (names are looked up in " +
-                   WorkingFolder() + ")");
+    if (Counts.notFound > 0) {
+        AppendPart(line, Counts.notFound,
+                   std::to_string(Counts.notFound) + " not found (names are looked up in " +
+                       WorkingFolder() + ")");
+    }
     AppendPart(line, Counts.readOnly, std::to_string(Counts.readOnly) + " read only");
     AppendPart(line, Counts.changed,
                std::to_string(Counts.changed) + " changed while Confirm asked");
