@@ -24,8 +24,10 @@ installed=$(cd "$root" && find . -type f -printf '%P\n' | sort)
 manual=$root/usr/share/man/man1/coltag.1.gz
 gzip -t "$manual" || fail "the manual page is no gzip file"
 zcat "$manual" | grep -qx '\.Dt COLTAG 1' || fail "the manual page is not coltag(1)"
+# Warnings and errors only: the style notes also depend on which manual pages
+# this machine has (the ones SEE ALSO names).
 if command -v mandoc >/dev/null; then
-    zcat "$manual" | mandoc -Tlint -Wall || fail "mandoc -Tlint finds fault with the manual page"
+    zcat "$manual" | mandoc -Tlint -Wwarning || fail "mandoc -Tlint finds fault with the manual page"
 fi
 
 version=$("$root/usr/bin/coltag" --version)
