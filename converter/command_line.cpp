@@ -55,6 +55,8 @@ Ctrl+C ends the run, Ctrl+Z suspends it.
 
 Exit codes: 0 done, 1 nothing could start (or ESC on Filename), 2 a named file
 could not be tagged (not found or read only), 130 Ctrl+C.
+
+See coltag(1) for more.
 )";
 
 [[noreturn]] void UsageError(const std::string& message) {

@@ -3,10 +3,7 @@
 # that the files in examples/ stay as they are.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-for tool in cmake make g++; do
-    command -v "$tool" >/dev/null ||
-        { echo "$tool is missing: apt-get install cmake g++ make libicu-dev" >&2; exit 1; }
-done
+"$top/scripts/needs.sh" build
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$top/build" -j"$(nproc)" --target coltag >/dev/null
 scratch=${COLTAG_SCRATCH:-"$top/scratch"}

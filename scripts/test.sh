@@ -3,10 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-for tool in cmake make g++; do
-    command -v "$tool" >/dev/null ||
-        { echo "$tool is missing: apt-get install cmake g++ make libicu-dev libgtest-dev tmux python3-mutagen" >&2; exit 1; }
-done
+"$top/scripts/needs.sh" test
 jobs=$(nproc)
 
 run() {  # build folder, extra cmake options
@@ -14,10 +11,10 @@ run() {  # build folder, extra cmake options
     shift
     cmake -S "$top" -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs"
 }
 
-run "$top/build" -DCMAKE_BUILD_TYPE=Release
+run "$top/build" -DCMAKE_BUILD_TYPE=Release -DCOLTAG_TESTS=ON
 if [ "${COLTAG_SKIP_SANITIZERS:-}" != 1 ]; then
-    run "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCOLTAG_SANITIZE=ON
+    run "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCOLTAG_SANITIZE=ON -DCOLTAG_TESTS=ON
 fi

@@ -150,4 +150,11 @@ TEST(CommandLine, HelpNamesEveryOptionWithAnExample) {
     }
 }
 
+TEST(CommandLine, HelpEndsWithTheManualPage) {
+    TempFolder folder;
+    ChildRun run = RunProgram(folder, {"--help"}, [] {});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.printed.ends_with("\nSee coltag(1) for more.\n")) << run.printed;
+}
+
 }  // namespace
