@@ -129,7 +129,7 @@ void PrintTo(const ChangeCase& c, std::ostream* out) {
 }
 
 void Truncate() {
-    truncate("b.mp3", 0);
+    EXPECT_EQ(truncate("b.mp3", 0), 0);
 }
 void ReplaceByRename() {
     std::FILE* file = std::fopen("new.mp3", "wb");

@@ -292,8 +292,9 @@ TEST(Terminal, StoppedAndContinuedFromOutsideStillRestoresTheMode) {
 
 namespace {
 
-// An interrupt during pass 2, while the second line's long tail (a sparse
-// hole of 512 MiB) is read: the first file is tagged, the others are not.
+// An interrupt while the first file's write is held up (strace delays each
+// pwrite, as a slow network share would): that file is tagged whole, the
+// others are not, and the run ends with what was done.
 struct PassInterrupt {
     const char* note;
     std::string keys;  // empty: SIGTERM from outside
@@ -304,49 +305,62 @@ void PrintTo(const PassInterrupt& c, std::ostream* os) {
     *os << c.note;
 }
 
+// The program strace runs: its only child.
+pid_t TracedChild(pid_t tracer) {
+    std::string path = "/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
+                       "/children";
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    long pid = -1;
+    if (file != nullptr) {
+        if (std::fscanf(file, "%ld", &pid) != 1) {
+            pid = -1;
+        }
+        std::fclose(file);
+    }
+    return static_cast<pid_t>(pid);
+}
+
 class InterruptedPass : public testing::TestWithParam<PassInterrupt> {};
 
 TEST_P(InterruptedPass, EndsAfterTheFileInHandWithWhatWasDone) {
     const PassInterrupt& c = GetParam();
+    if (std::system("strace -V >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
     TempFolder folder;
     const std::string body(300, 'm');
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
         folder.Write(name, body);
     }
-    const std::string head = "a.mp3\nb.mp3";
-    const std::string tail = "\nc.mp3\n";
-    folder.Write("list.txt", head);
-    ASSERT_EQ(truncate(folder.File("list.txt").c_str(), 512LL << 20), 0);
-    std::FILE* list = std::fopen(folder.File("list.txt").c_str(), "ab");
-    std::fputs(tail.c_str(), list);
-    std::fclose(list);
-
+    folder.Write("list.txt", "a.mp3\nb.mp3\nc.mp3\n");
     PtyOptions options;
-    options.arguments = {"list.txt"};
+    options.arguments = {"-f", "-o", "/dev/null", "-e", "inject=pwrite64:delay_exit=400000",
+                         binary, "list.txt"};
     options.directory = folder.path;
     PtyRun run;
-    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(StartInPty(run, "/usr/bin/strace", options));
     ASSERT_TRUE(ReadPtyUntil(run, "Filename", 20000)) << run.output;
-    KeepReading(run, 200);
+    KeepReading(run, 300);
     for (const char* chunk : {"\x1b[<0;1;1M", "\x1b[<32;5;3M", "\x1b[<0;5;3m", "\x1b[<2;5;3M",
                               "\x1b[<2;5;3m", "\r", "\x1b", "\x1b", "\x1b", "\x1b", "\x1b"}) {
         SendToPty(run, chunk);
         KeepReading(run, 100);
     }
-    bool firstTagged = false;
-    for (int wait = 0; wait < 60000 && !firstTagged; wait += 5) {
-        firstTagged = folder.Read("a.mp3").size() == body.size() + 128;
-        if (!firstTagged) {
+    bool firstWritten = false;
+    for (int waited = 0; waited < 20000 && !firstWritten; waited += 5) {
+        firstWritten = folder.Read("a.mp3").size() == body.size() + 128;
+        if (!firstWritten) {
             KeepReading(run, 5);
         }
     }
-    ASSERT_TRUE(firstTagged) << run.output;
+    ASSERT_TRUE(firstWritten) << run.output;
     if (c.keys.empty()) {
-        kill(run.child, SIGTERM);
+        kill(TracedChild(run.child), SIGTERM);
     } else {
         SendToPty(run, c.keys);
     }
     EXPECT_EQ(WaitForPtyExit(run, 20000), c.exitCode);
+    EXPECT_EQ(folder.Read("a.mp3").substr(body.size(), 3), "TAG");
     EXPECT_EQ(folder.Read("b.mp3"), body);
     EXPECT_EQ(folder.Read("c.mp3"), body);
     EXPECT_NE(run.output.find("Interrupted: 1 file tagged."), std::string::npos);
