@@ -17,7 +17,8 @@ coltag lists the first lines of a description file (a plain-text track list in
 columns) and lets you mark, field by field - Filename, Artist, Title, Album,
 Comment, Year - the block of columns that holds it. Then it writes an ID3v1 tag
 into every MP3 file named in the Filename block, asking before it overwrites a
-tag that is already there.
+tag that is already there. The list may come from a pipe, as in
+coltag <(sort tracks.txt), of up to 64 MiB.
 
 Options:
   -l, --long-names           file names as long as the file system allows: the

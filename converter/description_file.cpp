@@ -1,6 +1,8 @@
 // The description file, read a block at a time. Line ends are found with
 // memchr, which looks at many bytes a step, and the text is cut at its first
-// 1Ah as a block comes in, so that splitting lines never meets it.
+// 1Ah as a block comes in, so that splitting lines never meets it. A text held
+// in memory is copied into the same block as a file's read would fill it, so
+// that one reader serves both.
 #include "converter/description_file.h"
 
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "converter/description_stream.h"
 
 namespace {
 
@@ -24,8 +27,14 @@ constexpr char lineFeed = '\n';
 constexpr int carriedRoom = 3;
 constexpr std::string_view lineReading = "ReadDescriptionLine";
 constexpr std::string_view surveying = "SurveyDescriptionText";
+constexpr std::string_view opening = "OpenDescriptionFile";
 
 int descriptionHandle = -1;
+// The text of a description that is no regular file, and where the next
+// block starts in it.
+bool textHeld = false;
+HeldText heldText;
+std::size_t heldPosition = 0;
 std::array<char, descriptionBlockSize + carriedRoom> block;
 int blockFill = 0;          // bytes of the text in block
 int blockPosition = 0;      // the next byte not yet taken
@@ -56,7 +65,17 @@ void StartAtTheBeginning() {
     textEnded = false;
 }
 
+ssize_t TakeHeldBytes(char* into) {
+    std::size_t count = std::min<std::size_t>(heldText.length - heldPosition, descriptionBlockSize);
+    std::memcpy(into, heldText.bytes.data() + heldPosition, count);
+    heldPosition += count;
+    return static_cast<ssize_t>(count);
+}
+
 ssize_t ReadFile(char* into, std::string_view place) {
+    if (textHeld) {
+        return TakeHeldBytes(into);
+    }
     ssize_t got;
     do {
         got = read(descriptionHandle, into, descriptionBlockSize);
@@ -267,6 +286,27 @@ void LocateByte(long long offset, Utf8Survey& survey) {
     }
 }
 
+int OpenByName(const char* path) {
+    int handle = open(path, O_RDONLY | O_CLOEXEC);
+    if (handle < 0 && errno == ENXIO) {
+        handle = OpenHeldSocket(path);
+        if (handle < 0) {
+            errno = ENXIO;
+        }
+    }
+    return handle;
+}
+
+bool Rewindable(int handle, const struct stat& status) {
+    return S_ISREG(status.st_mode) && lseek(handle, 0, SEEK_CUR) >= 0;
+}
+
+void ForgetHeldText() {
+    heldText = HeldText{};
+    heldPosition = 0;
+    textHeld = false;
+}
+
 }  // namespace
 
 std::uint8_t OpenDescriptionFile(std::string_view path) {
@@ -275,23 +315,36 @@ std::uint8_t OpenDescriptionFile(std::string_view path) {
         return OpenErrorCode(ENAMETOOLONG);
     }
     path.copy(pathText.data(), path.size());
-    int handle = open(pathText.data(), O_RDONLY | O_CLOEXEC);
+    int handle = OpenByName(pathText.data());
     if (handle < 0) {
         return OpenErrorCode(errno);
     }
-    struct stat status;
-    if (fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+    struct stat status {};
+    bool known = fstat(handle, &status) == 0;
+    if (known && S_ISDIR(status.st_mode)) {
         close(handle);
         return OpenErrorCode(EISDIR);
     }
-    posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-    descriptionHandle = handle;
+    ForgetHeldText();
     StartAtTheBeginning();
+    if (known && Rewindable(handle, status)) {
+        posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+        descriptionHandle = handle;
+        return 0;
+    }
+    textHeld = HoldStream(handle, heldText, opening);
+    close(handle);
+    if (!textHeld) {
+        ForgetHeldText();
+        return descriptionTooLong;
+    }
     return 0;
 }
 
 void RewindDescriptionFile() {
-    if (lseek(descriptionHandle, 0, SEEK_SET) < 0) {
+    if (textHeld) {
+        heldPosition = 0;
+    } else if (lseek(descriptionHandle, 0, SEEK_SET) < 0) {
         StopWithRunTimeError(errno, "RewindDescriptionFile");
     }
     StartAtTheBeginning();
@@ -333,5 +386,6 @@ void CloseDescriptionFile() {
         close(descriptionHandle);
     }
     descriptionHandle = -1;
+    ForgetHeldText();
     StartAtTheBeginning();
 }

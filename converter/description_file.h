@@ -2,6 +2,8 @@
 // at LF alone or at CR alone; the character 1Ah ends the text and nothing after
 // it is read. Bytes are taken as they are. The file is read in blocks of
 // descriptionBlockSize bytes; lines and line ends may straddle two blocks.
+// A description that is no regular file (a pipe, a FIFO, a device, a socket)
+// is read once into memory, and the blocks come from that copy.
 #pragma once
 
 #include <array>
@@ -12,8 +14,18 @@
 
 inline constexpr int descriptionBlockSize = 128 * 1024;
 
+// The most a description that is no regular file may hold up to its end or
+// its first 1Ah.
+inline constexpr long long descriptionMemoryLimit = 64LL * 1024 * 1024;
+// What OpenDescriptionFile gives for one that holds more; no system error code.
+inline constexpr std::uint8_t descriptionTooLong = 0xFF;
+
 // Opens the file for reading; returns 0 or the system's error code (2 not
-// found, 5 access denied). The file stays open until closed.
+// found, 5 access denied), or descriptionTooLong. A regular file stays open
+// until closed. Any other description, or one that cannot be rewound, is read
+// here up to its end or its first 1Ah and closed again; the rewinds start that
+// copy again. A socket cannot be opened by name: one that this process holds
+// is taken as /dev/fd/N or /proc/self/fd/N.
 std::uint8_t OpenDescriptionFile(std::string_view path);
 // Back to the start of the text; a failure is the run-time error stop.
 void RewindDescriptionFile();

@@ -60,9 +60,23 @@ void WriteBanner() {
 constexpr int shownNameLength = 13;
 constexpr std::uint8_t longNameWidthLimit = screenColumnCount;
 
+[[noreturn]] void RefuseAsTooLong() {
+    WriteText("Description too long! (");
+    WriteCurrentName();
+    WriteLine(": more than " + std::to_string(descriptionMemoryLimit / (1024 * 1024)) +
+              " MiB from a pipe or device)");
+    SetForeground(7);
+    EndProgram(1);
+}
+
+// Before the screen is first shown: a pipe read here into memory may take
+// long, and SIGINT and SIGTERM still end the program at once.
 void OpenDescription(std::string_view path) {
     openResult = OpenDescriptionFile(path);
     currentName = path.substr(0, shownNameLength);
+    if (openResult == descriptionTooLong) {
+        RefuseAsTooLong();
+    }
     if (openResult != 0) {
         ReportOpenError();
         SetForeground(7);

@@ -13,6 +13,7 @@
 #include "converter/driver.h"
 #include "converter/field_scanning.h"
 #include "tests/converter/scratch_folder.h"
+#include "tests/converter/stream_feed.h"
 
 namespace {
 
@@ -265,39 +266,55 @@ void PrintTo(const LayoutCase& c, std::ostream* out) {
     *out << c.note;
 }
 
-class LayoutTest : public ScratchFolder, public ::testing::WithParamInterface<LayoutCase> {};
+class LayoutTest : public ScratchFolder, public ::testing::WithParamInterface<LayoutCase> {
+  protected:
+    // Both passes over the description opened by path, as the driver runs
+    // them, then the files as the layout leaves them.
+    void RunPassesAndCheck(const LayoutCase& c, const std::string& path) {
+        UseHeadlessDevice(HeadlessOptions{});
+        const std::string audio = AudioBytes(200);
+        for (const auto& [name, title] : c.tagged) {
+            WriteBytes(name, audio);
+        }
+        for (const std::string& name : c.untouched) {
+            WriteBytes(name, audio);
+        }
+        Fields.filenameRegion = c.filename;
+        Fields.titleRegion = c.title;
+        Affixes.prefix.Assign(c.prefix);
+        Affixes.suffix.Assign(c.suffix);
+
+        ASSERT_EQ(OpenDescriptionFile(path), 0);
+        RewindDescriptionFile();
+        CollectFieldValues();
+        RewindDescriptionFile();
+        TagListedFiles();
+        CloseDescriptionFile();
+
+        for (const auto& [name, title] : c.tagged) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(ReadBytes(name), audio + TagBytes(title, "", "", "", "", 12));
+        }
+        for (const std::string& name : c.untouched) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(ReadBytes(name), audio);
+        }
+    }
+};
 
 TEST_P(LayoutTest, EachFileGetsTheCutOfItsLayout) {
     const LayoutCase& c = GetParam();
     SCOPED_TRACE(c.note);
-    UseHeadlessDevice(HeadlessOptions{});
-    const std::string audio = AudioBytes(200);
-    for (const auto& [name, title] : c.tagged) {
-        WriteBytes(name, audio);
-    }
-    for (const std::string& name : c.untouched) {
-        WriteBytes(name, audio);
-    }
     WriteBytes("list.txt", c.description);
-    Fields.filenameRegion = c.filename;
-    Fields.titleRegion = c.title;
-    Affixes.prefix.Assign(c.prefix);
-    Affixes.suffix.Assign(c.suffix);
+    RunPassesAndCheck(c, "list.txt");
+}
 
-    ASSERT_EQ(OpenDescriptionFile("list.txt"), 0);
-    CollectFieldValues();
-    RewindDescriptionFile();
-    TagListedFiles();
-    CloseDescriptionFile();
-
-    for (const auto& [name, title] : c.tagged) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(ReadBytes(name), audio + TagBytes(title, "", "", "", "", 12));
-    }
-    for (const std::string& name : c.untouched) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(ReadBytes(name), audio);
-    }
+TEST_P(LayoutTest, AFifoGivesTheCutsOfTheFile) {
+    const LayoutCase& c = GetParam();
+    SCOPED_TRACE(c.note);
+    StreamFeed feed = FeedText(StreamKind::Fifo, c.description);
+    RunPassesAndCheck(c, feed.path);
+    EXPECT_EQ(EndFeed(feed), 0) << "the writer could not write all of it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTest, ::testing::ValuesIn(layoutCases));

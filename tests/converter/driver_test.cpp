@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/converter/program_run.h"
+#include "tests/converter/stream_feed.h"
 
 namespace {
 
@@ -44,7 +45,29 @@ INSTANTIATE_TEST_SUITE_P(
                                   1,
                                   "File not found! (a-very-long-m)"},
                     EarlyExitCase{
-                        "a directory cannot be a description", {"/"}, 1, "File not found! (/)"}));
+                        "a directory cannot be a description", {"/"}, 1, "File not found! (/)"},
+                    EarlyExitCase{"a device that never ends",
+                                  {"/dev/zero"},
+                                  1,
+                                  "Description too long! (/dev/zero: more than 64 MiB from a "
+                                  "pipe or device)"}));
+
+TEST(Driver, RefusesAPipeOfMoreThan64MiBBeforeTheScreen) {
+    TempFolder folder;
+    // 96 MiB of lines of 1 KiB.
+    StreamFeed feed = FeedPair(false, [](int handle) {
+        return WriteRepeated(handle, std::string(1023, 'x') + "\n", 96 * 1024);
+    });
+    ChildRun run = RunProgram(folder, {feed.path}, [] {});
+    EXPECT_TRUE(WasCutOff(EndFeed(feed))) << "read on beyond the limit";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.output.empty()) << "no frame may be sent before the first wait";
+    std::string line = "Description too long! (" + feed.path.substr(0, 13) +
+                       ": more than 64 MiB from a pipe or device)\n";
+    EXPECT_NE(run.printed.find(line), std::string::npos) << run.printed;
+    EXPECT_EQ(Trimmed(Row(run, 3)), line.substr(0, line.size() - 1)) << "one line after the banner";
+    EXPECT_EQ(Trimmed(Row(run, 4)), "");
+}
 
 TEST(Driver, UsageLineFollowsABlankLine) {
     TempFolder folder;
@@ -243,6 +266,27 @@ INSTANTIATE_TEST_SUITE_P(Driver, WholeRun,
                                          WholeRunCase{"keyboard of a press-only terminal",
                                                       PushThreeFieldsByTaps, false},
                                          WholeRunCase{"mouse", PushThreeFieldsByMouse, true}));
+
+// A run on the three files whose list comes through a pipe, as <(...) gives
+// it, against the same run on the list as a file.
+TEST(Driver, TagsFromAPipeAsFromAFile) {
+    TempFolder fromFile;
+    WriteThreeFiles(fromFile);
+    ChildRun fileRun = RunProgram(fromFile, {"list.txt"}, PushThreeFieldsByKeyboard);
+    ASSERT_EQ(fileRun.exitCode, 0) << fileRun.printed;
+
+    TempFolder fromPipe;
+    WriteThreeFiles(fromPipe);
+    StreamFeed feed = FeedText(StreamKind::Pipe, threeFileList);
+    ChildRun pipeRun = RunProgram(fromPipe, {feed.path}, PushThreeFieldsByKeyboard);
+    EXPECT_EQ(EndFeed(feed), 0) << "the writer could not write all of it";
+    ASSERT_EQ(pipeRun.exitCode, 0) << pipeRun.printed;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        EXPECT_EQ(fromPipe.Read(name), fromFile.Read(name)) << name;
+    }
+    EXPECT_EQ(pipeRun.printed, fileRun.printed);
+    EXPECT_NE(pipeRun.printed.find("3 files tagged."), std::string::npos) << pipeRun.printed;
+}
 
 TEST(Driver, PrefixAndSuffixAreTypedAroundEveryName) {
     TempFolder folder;

@@ -1,6 +1,7 @@
 // The real binary in a pseudo-terminal: whatever the way out, the terminal
 // comes back as it was.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/converter/stream_feed.h"
 #include "tests/support/pty_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -147,6 +149,82 @@ TEST(Terminal, WithoutATerminalSaysSoOnStandardError) {
     EXPECT_EQ(folder.Read("out.txt"), "");
     EXPECT_NE(folder.Read("err.txt").find("needs a terminal"), std::string::npos);
 }
+
+TEST(Terminal, AStreamThatNeverEndsIsRefusedInOneLine) {
+    TempFolder folder;
+    PtyOptions options;
+    options.directory = folder.path;
+    options.arguments = {"/dev/zero"};
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    EXPECT_EQ(WaitForPtyExit(run, 10000), 1);
+    EXPECT_EQ(run.output.find("\x1b[?1049h"), std::string::npos) << "switched screens";
+    EXPECT_NE(run.output.find("Description too long! (/dev/zero: more than 64 MiB from a pipe or "
+                              "device)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(SameTerminalMode(PtyMode(run), run.modeBefore));
+    ClosePty(run);
+}
+
+// A signal while the program reads a stream that is slow to come, before the
+// screen is first shown.
+struct SignalDuringRead {
+    const char* note;
+    std::string keys;  // typed at the terminal; empty: the signal sent
+    int signal;
+};
+
+void PrintTo(const SignalDuringRead& c, std::ostream* os) {
+    *os << c.note;
+}
+
+class LongReadOfAStream : public testing::TestWithParam<SignalDuringRead> {};
+
+// Whether the writer said, within five seconds, that its megabyte was taken.
+bool WriterReported(int ready) {
+    pollfd in{ready, POLLIN, 0};
+    char byte;
+    return poll(&in, 1, 5000) == 1 && read(ready, &byte, 1) == 1;
+}
+
+TEST_P(LongReadOfAStream, EndsOnCtrlCAndEndingSignals) {
+    const SignalDuringRead& c = GetParam();
+    TempFolder folder;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    // A megabyte, then the FIFO held open with nothing more: the read waits.
+    StreamFeed feed = FeedFifo(folder.File("list.fifo"), [&ready](int handle) {
+        bool wrote = WriteRepeated(handle, std::string(1023, 'x') + "\n", 1024);
+        wrote = write(ready[1], "r", 1) == 1 && wrote;
+        pause();
+        return wrote;
+    });
+    close(ready[1]);
+    PtyOptions options;
+    options.directory = folder.path;
+    options.arguments = {"list.fifo"};
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    EXPECT_TRUE(WriterReported(ready[0])) << "the megabyte was never read";
+    if (c.signal != 0) {
+        kill(run.child, c.signal);
+    } else {
+        SendToPty(run, c.keys);
+    }
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 128 + (c.signal != 0 ? c.signal : SIGINT));
+    EXPECT_EQ(run.output.find("\x1b[?1049h"), std::string::npos) << "switched screens";
+    EXPECT_TRUE(SameTerminalMode(PtyMode(run), run.modeBefore)) << "termios not restored";
+    kill(feed.writer, SIGTERM);
+    EndFeed(feed);
+    close(ready[0]);
+    ClosePty(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, LongReadOfAStream,
+                         testing::Values(SignalDuringRead{"Ctrl+C", "\x03", 0},
+                                         SignalDuringRead{"SIGTERM", "", SIGTERM},
+                                         SignalDuringRead{"SIGHUP", "", SIGHUP}));
 
 TEST(Terminal, WithoutATerminalSaysSoInOneLine) {
     TempFolder folder;

@@ -1,0 +1,23 @@
+// A description that is no regular file (a pipe, a FIFO, a device, a socket)
+// cannot be rewound for the survey and the two passes, so it is read once
+// into memory, up to its end or its first 1Ah.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// The first length bytes of bytes are the text; the rest is room to read into.
+struct HeldText {
+    std::vector<char> bytes;
+    std::size_t length = 0;
+};
+
+// Reads the stream into text; false when it holds more than
+// descriptionMemoryLimit bytes before its end or 1Ah. A read error is the
+// run-time error stop at place.
+bool HoldStream(int handle, HeldText& text, std::string_view place);
+
+// A socket has no name that opens it, but /dev/fd/N and /proc/self/fd/N name
+// a descriptor this process holds: a new descriptor for a socket there, or -1.
+int OpenHeldSocket(std::string_view path);
