@@ -18,8 +18,9 @@ constexpr unsigned char escapeByte = 0x1B;
 constexpr int maxParameters = 4;
 constexpr int maxSubParameters = 3;
 constexpr std::uint32_t maxParameterValue = 9'999'999;
-// An unfinished sequence longer than this is dropped instead of waited for,
-// so the caller's buffer stays bounded.
+// A sequence longer than this is dropped whole: what is in hand at once, and
+// the rest as it comes, so that the caller's buffer stays bounded and the
+// outcome does not depend on where the reads fall.
 constexpr std::size_t maxSequenceLength = 256;
 
 constexpr std::uint32_t firstPrivateUse = 0xE000;
@@ -342,11 +343,17 @@ std::size_t PartialTail(const Decoding& decoding, std::string_view bytes) {
 }
 
 std::size_t PartialSequence(Decoding& decoding, std::string_view bytes, std::size_t length) {
-    if (length >= maxSequenceLength) {
-        decoding.decoder.skippingSequence = true;
-        return length;
+    if (decoding.final || length < maxSequenceLength) {
+        return PartialTail(decoding, bytes);
     }
-    return PartialTail(decoding, bytes);
+    decoding.decoder.droppingSequence = true;
+    return length;
+}
+
+// Whether a sequence read whole is short enough to mean anything: a longer
+// one would have been dropped had it come in two reads.
+bool WithinLimit(const Sequence& sequence) {
+    return sequence.length <= maxSequenceLength;
 }
 
 // ---- Sequence scanning ----
@@ -607,7 +614,7 @@ std::size_t DecodeCsi(Decoding& decoding, std::string_view bytes) {
     if (scan == Scan::Partial) {
         return PartialSequence(decoding, bytes, sequence.length);
     }
-    if (scan == Scan::Complete && sequence.wellFormed) {
+    if (scan == Scan::Complete && sequence.wellFormed && WithinLimit(sequence)) {
         ApplyCsi(decoding, sequence);
     }
     return sequence.length;
@@ -621,8 +628,9 @@ std::size_t DecodeSs3(Decoding& decoding, std::string_view bytes) {
         return PartialSequence(decoding, bytes, sequence.length);
     }
     const NamedKey* named = FindNamedKey(ss3NamedKeys, sequence.finalByte);
-    if (scan != Scan::Complete || !sequence.wellFormed || sequence.marker != 0 ||
-        sequence.intermediate != 0 || sequence.count > 2 || named == nullptr) {
+    if (scan != Scan::Complete || !sequence.wellFormed || !WithinLimit(sequence) ||
+        sequence.marker != 0 || sequence.intermediate != 0 || sequence.count > 2 ||
+        named == nullptr) {
         return sequence.length;
     }
     const bool bareModifiers = sequence.count == 1;
@@ -755,21 +763,19 @@ std::size_t DecodePiece(Decoding& decoding, std::string_view bytes, bool altPref
     return DecodeCharacter(decoding, bytes);
 }
 
-// The rest of a cut sequence: its parameter and intermediate bytes, and its
-// final byte; anything else ends it unconsumed.
-std::size_t SkipSequenceRest(InputDecoder& decoder, std::string_view bytes) {
+// The rest of an overlong sequence from earlier reads: its parameter and
+// intermediate bytes up to its final byte; a byte that breaks a sequence
+// ends it too and starts anew.
+std::size_t SkipDroppedSequence(InputDecoder& decoder, std::string_view bytes) {
     std::size_t index = 0;
-    while (index < bytes.size()) {
+    while (decoder.droppingSequence && index < bytes.size()) {
         const unsigned char byte = ByteAt(bytes, index);
         if (byte < 0x20 || byte > 0x7E) {
-            decoder.skippingSequence = false;
-            return index;
+            decoder.droppingSequence = false;
+            break;
         }
         ++index;
-        if (byte >= 0x40) {
-            decoder.skippingSequence = false;
-            return index;
-        }
+        decoder.droppingSequence = byte < 0x40;
     }
     return index;
 }
@@ -779,7 +785,10 @@ std::size_t SkipSequenceRest(InputDecoder& decoder, std::string_view bytes) {
 std::size_t DecodeInput(InputDecoder& decoder, std::string_view bytes, bool final,
                         std::vector<InputEvent>& events, TerminalReplies& replies) {
     Decoding decoding{decoder, events, replies, final};
-    std::size_t used = decoder.skippingSequence ? SkipSequenceRest(decoder, bytes) : 0;
+    std::size_t used = SkipDroppedSequence(decoder, bytes);
+    if (final) {
+        decoder.droppingSequence = false;  // its end is taken to have come
+    }
     while (used < bytes.size()) {
         const std::size_t length = DecodePiece(decoding, bytes.substr(used), true);
         if (length == 0) {

@@ -19,15 +19,14 @@ struct TerminalReplies {
 struct InputDecoder {
     bool kittyActive = false;        // key events carry presses and releases
     unsigned char mouseButtons = 0;  // buttons held, as the mouse reports told
-    // A sequence too long to keep was cut; its rest is skipped up to its
-    // final byte, so that none of it is taken for typed keys.
-    bool skippingSequence = false;
+    bool droppingSequence = false;   // the rest of an overlong sequence is still to come
 };
 
 // Decodes the complete sequences at the start of bytes into events and
 // replies, and returns how many bytes it used. A tail that may still grow (a
 // lone ESC, a partial sequence or UTF-8 character) is left for the next call,
 // unless final is set: then a lone ESC is the Escape key and any other partial
-// tail is dropped.
+// tail is dropped. A sequence that runs on past a limit means nothing and is
+// dropped up to its end, however the reads fall.
 std::size_t DecodeInput(InputDecoder& decoder, std::string_view bytes, bool final,
                         std::vector<InputEvent>& events, TerminalReplies& replies);

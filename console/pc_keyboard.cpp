@@ -438,12 +438,11 @@ std::uint32_t ControlLetter(const KeyEvent& event) {
 
 // Ctrl+C and Ctrl+Z belong to the run, not to the program.
 bool TakeJobControlKey(const KeyEvent& event) {
-    std::uint32_t letter = ControlLetter(event);
-    if ((event.modifiers & ModifierControl) == 0 || (letter != 'c' && letter != 'z')) {
+    if (!IsJobControlKey(event)) {
         return false;
     }
     if (event.action == KeyAction::Press) {
-        if (letter == 'c') {
+        if (ControlLetter(event) == 'c') {
             InterruptRun();
         }
         SuspendRun();
@@ -452,6 +451,11 @@ bool TakeJobControlKey(const KeyEvent& event) {
 }
 
 }  // namespace
+
+bool IsJobControlKey(const KeyEvent& event) {
+    std::uint32_t letter = ControlLetter(event);
+    return (event.modifiers & ModifierControl) != 0 && (letter == 'c' || letter == 'z');
+}
 
 void DeliverKeyEvent(const KeyEvent& event) {
     if (TakeJobControlKey(event)) {

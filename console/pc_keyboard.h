@@ -21,5 +21,9 @@ bool ReleaseTappedKeys();
 // modifiers.
 bool TapAwaitingRead();
 
+// Ctrl+C and Ctrl+Z, which end or stop the run whatever the program does: they
+// wait behind no other key.
+bool IsJobControlKey(const KeyEvent& event);
+
 // Empties the buffer, lets every key go and unhooks (a fresh keyboard).
 void ResetKeyboard();

@@ -260,11 +260,13 @@ void ReadTerminal(int timeoutMs) {
 
 // While a key from a press-only terminal waits to be read, the keys behind
 // it wait too; mouse reports and sizes go on, so that a program following
-// the mouse (a drag) is not held up by a key it reads only afterwards.
+// the mouse (a drag) is not held up by a key it reads only afterwards, and
+// so do Ctrl+C and Ctrl+Z, which the program never reads.
 std::deque<InputEvent>::iterator NextDeliverable(bool keysWait) {
     return std::find_if(session.pendingEvents.begin(), session.pendingEvents.end(),
                         [keysWait](const InputEvent& event) {
-                            return !keysWait || event.kind != InputEvent::Kind::Key;
+                            return !keysWait || event.kind != InputEvent::Kind::Key ||
+                                   IsJobControlKey(event.key);
                         });
 }
 

@@ -507,6 +507,64 @@ TEST(OverlongInput, TheRestOfACutSequenceIsDroppedUpToItsFinalByte) {
         pending.erase(0, DecodeInput(decoder, pending, true, events, replies));
         EXPECT_TRUE(pending.empty());
         EXPECT_EQ(Describe(events), Describe(c.keys, false));
+
+// The bytes as reads of readSize bytes each, then a final call on the tail.
+Decoded DecodeInReads(std::string_view bytes, std::size_t readSize) {
+    InputDecoder decoder;
+    Decoded decoded;
+    std::string pending;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += readSize) {
+        pending.append(bytes.substr(offset, readSize));
+        pending.erase(0, DecodeInput(decoder, pending, false, decoded.events, decoded.replies));
+    }
+    decoded.used = bytes.size() - pending.size();
+    decoded.used += DecodeInput(decoder, pending, true, decoded.events, decoded.replies);
+    return decoded;
+}
+
+TEST(OverlongInput, LongSequenceIsDroppedWholeHoweverTheReadsFall) {
+    std::string bytes = "\033[";
+    for (int i = 0; i < 1000; ++i) {
+        bytes += "1;";
+    }
+    bytes += "5Az";
+    for (std::size_t readSize : {1, 7, 100, 255, 256, 257, 1000}) {
+        SCOPED_TRACE(readSize);
+        const Decoded decoded = DecodeInReads(bytes, readSize);
+        EXPECT_EQ(decoded.used, bytes.size());
+        EXPECT_EQ(Describe(decoded.events), Describe({{'z', 0, Press, 'z'}}, false));
+    }
+}
+
+TEST(OverlongInput, SequencePastTheLimitMeansNothingEvenWhenItsEndIsInHand) {
+    const std::string shortHome = "\033[" + std::string(100, '0') + "1~x";
+    const std::string longHome = "\033[" + std::string(300, '0') + "1~x";
+    const std::vector<std::string> home = Describe({{KeyHome}, {'x', 0, Press, 'x'}}, false);
+    const std::vector<std::string> nothing = Describe({{'x', 0, Press, 'x'}}, false);
+    for (std::size_t readSize : {1, 64, 1000}) {
+        SCOPED_TRACE(readSize);
+        EXPECT_EQ(Describe(DecodeInReads(shortHome, readSize).events), home);
+        EXPECT_EQ(Describe(DecodeInReads(longHome, readSize).events), nothing);
+    }
+}
+
+TEST(OverlongInput, QuietAfterADroppedSequenceEndsIt) {
+    InputDecoder decoder;
+    std::vector<InputEvent> events;
+    TerminalReplies replies;
+    const std::string longTail = "\033[" + std::string(300, '1');
+    EXPECT_EQ(DecodeInput(decoder, longTail, false, events, replies), longTail.size());
+    EXPECT_EQ(DecodeInput(decoder, "", true, events, replies), 0u);
+    EXPECT_EQ(DecodeInput(decoder, "5~", false, events, replies), 2u);
+    EXPECT_EQ(Describe(events), Describe({{'5', 0, Press, '5'}, {'~', 0, Press, '~'}}, false));
+}
+
+TEST(OverlongInput, ByteThatBreaksADroppedSequenceStartsAnew) {
+    const std::string bytes = "\033O" + std::string(300, '1') + "\ry";
+    for (std::size_t readSize : {1, 100, 1000}) {
+        SCOPED_TRACE(readSize);
+        EXPECT_EQ(Describe(DecodeInReads(bytes, readSize).events),
+                  Describe({{KeyEnter}, {'y', 0, Press, 'y'}}, false));
     }
 }
 

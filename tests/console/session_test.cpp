@@ -280,6 +280,22 @@ TEST(WaitingKey, MouseReportsComeThroughAndLooksStillWait) {
     EXPECT_EQ(got, "pressed waited 120");
 }
 
+// Ctrl+C belongs to the run: it must not wait behind a key that the program
+// does not read while it follows a drag.
+TEST(WaitingKey, CtrlCDoesNotWaitBehindIt) {
+    std::string got =
+        RunOnScript({{5, "\x1b[?62c"}, {100, "\x1b[<0;5;3M"}, {150, "x"}, {250, "\x03"}}, [] {
+            WaitForRetrace();
+            ResetMouse();
+            auto start = Clock::now();
+            while (Clock::now() - start < milliseconds(1000)) {
+                ReadMouse();
+            }
+            return std::string("the drag went on");
+        });
+    EXPECT_EQ(got, "exit 130");
+}
+
 }  // namespace
 
 namespace {

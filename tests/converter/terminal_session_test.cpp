@@ -343,6 +343,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypedInput{"a key typed during a mouse drag does not hold back the release",
                    {"\x1b[<0;3;2M", "\x1b[<32;5;3M", "x", "\x1b[<0;5;3m", "\x1b"},
                    1},
+        TypedInput{"Ctrl+C does not wait behind a key typed during a drag",
+                   {"\x1b[<0;3;2M", "x", "\x03"},
+                   130},
         // The release accepts, and the editor that follows ignores ESC.
         TypedInput{"the same for the right button that accepts on release",
                    {"\x1b[<2;3;2M", "x", "\x1b[<2;3;2m", "\x03"},
