@@ -507,6 +507,8 @@ TEST(OverlongInput, TheRestOfACutSequenceIsDroppedUpToItsFinalByte) {
         pending.erase(0, DecodeInput(decoder, pending, true, events, replies));
         EXPECT_TRUE(pending.empty());
         EXPECT_EQ(Describe(events), Describe(c.keys, false));
+    }
+}
 
 // The bytes as reads of readSize bytes each, then a final call on the tail.
 Decoded DecodeInReads(std::string_view bytes, std::size_t readSize) {
