@@ -48,9 +48,25 @@ Window window;
     std::_Exit(1);
 }
 
+// SDL falls back on drivers that draw nowhere; without a display to name, or
+// a driver asked for by name (the tests' dummy one), there is no window.
+bool DisplayNamed() {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 void OpenWindow() {
     if (window.window != nullptr) {
         return;
+    }
+    if (!DisplayNamed()) {
+        SDL_SetError("DISPLAY is not set");
+        NoDisplay();
     }
     // The console's own handlers note the signals; SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -68,11 +84,11 @@ void OpenWindow() {
     if (window.renderer == nullptr) {
         window.renderer = SDL_CreateRenderer(window.window, -1, SDL_RENDERER_SOFTWARE);
     }
-    window.texture = window.renderer == nullptr
-                         ? nullptr
-                         : SDL_CreateTexture(window.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, pictureWidth,
-                                             pictureHeight);
+    window.texture =
+        window.renderer == nullptr
+            ? nullptr
+            : SDL_CreateTexture(window.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                SDL_TEXTUREACCESS_STREAMING, pictureWidth, pictureHeight);
     if (window.texture == nullptr) {
         NoDisplay();
     }
@@ -86,15 +102,9 @@ bool CursorPhaseOn() {
 
 PictureView PictureOf(const FrameView& view) {
     MouseState pointer = MousePointer();
-    return {view.cells,
-            view.cursorColumn,
-            view.cursorRow,
-            view.cursorVisible,
-            CursorPhaseOn(),
-            view.brightBackground,
-            MousePointerShown(),
-            pointer.x / 8 + 1,
-            pointer.y / 8 + 1};
+    return {view.cells,          view.cursorColumn, view.cursorRow,
+            view.cursorVisible,  CursorPhaseOn(),   view.brightBackground,
+            MousePointerShown(), pointer.x / 8 + 1, pointer.y / 8 + 1};
 }
 
 // The picture at its whole-number scale in the middle, black around it.
@@ -112,9 +122,30 @@ void Present() {
     SDL_RenderPresent(window.renderer);
 }
 
+bool IsControlC(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_C &&
+           (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
+// While the program works without reading keys, Ctrl+C and the close button
+// raise SIGINT, as Ctrl+C does in a terminal then: the run ends after the
+// file in hand.
+void WatchForInterrupt() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (event.type == SDL_QUIT || IsControlC(event)) {
+            std::raise(SIGINT);
+        }
+    }
+}
+
 // Nothing is drawn while the picture stays the same.
 void ShowScreen(const FrameView& view) {
     OpenWindow();
+    if (window.signalKeys) {
+        WatchForInterrupt();
+    }
     window.lastView = view;
     window.viewKnown = true;
     PaintPicture(PictureOf(view), window.pixels.data());
@@ -216,8 +247,8 @@ void TakeMouse(const SDL_Event& sdl, std::deque<InputEvent>& events) {
         return;
     }
     std::uint32_t button = SDL_BUTTON(sdl.button.button);
-    window.buttons = sdl.type == SDL_MOUSEBUTTONDOWN ? window.buttons | button
-                                                      : window.buttons & ~button;
+    window.buttons =
+        sdl.type == SDL_MOUSEBUTTONDOWN ? window.buttons | button : window.buttons & ~button;
     MouseAt(sdl.button.x, sdl.button.y, window.buttons, events);
 }
 
@@ -327,10 +358,9 @@ void Suspend() {}
     std::exit(exitCode);
 }
 
-const TerminalDevice windowDevice = {IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal,
-                                     Write,       Read,         Size,         Environment,
-                                     Print,       PrintError,   Suspend,      Exit,
-                                     ShowScreen};
+const TerminalDevice windowDevice = {
+    IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal, Write, Read,      Size,
+    Environment, Print,        PrintError,   Suspend,       Exit,  ShowScreen};
 
 // ---- Keys --------------------------------------------------------------------
 
@@ -342,27 +372,48 @@ struct SdlKey {
 // Keys by their place on the keyboard, as a PC keyboard's scan codes name
 // places; text keys by the US character at that place.
 constexpr SdlKey sdlKeys[] = {
-    {SDL_SCANCODE_ESCAPE, KeyEscape},      {SDL_SCANCODE_RETURN, KeyEnter},
-    {SDL_SCANCODE_BACKSPACE, KeyBackspace}, {SDL_SCANCODE_TAB, KeyTab},
-    {SDL_SCANCODE_SPACE, KeySpace},        {SDL_SCANCODE_MINUS, '-'},
-    {SDL_SCANCODE_EQUALS, '='},            {SDL_SCANCODE_LEFTBRACKET, '['},
-    {SDL_SCANCODE_RIGHTBRACKET, ']'},      {SDL_SCANCODE_BACKSLASH, '\\'},
-    {SDL_SCANCODE_SEMICOLON, ';'},         {SDL_SCANCODE_APOSTROPHE, '\''},
-    {SDL_SCANCODE_GRAVE, '`'},             {SDL_SCANCODE_COMMA, ','},
-    {SDL_SCANCODE_PERIOD, '.'},            {SDL_SCANCODE_SLASH, '/'},
-    {SDL_SCANCODE_INSERT, KeyInsert},      {SDL_SCANCODE_DELETE, KeyDelete},
-    {SDL_SCANCODE_HOME, KeyHome},          {SDL_SCANCODE_END, KeyEnd},
-    {SDL_SCANCODE_PAGEUP, KeyPageUp},      {SDL_SCANCODE_PAGEDOWN, KeyPageDown},
-    {SDL_SCANCODE_LEFT, KeyLeft},          {SDL_SCANCODE_RIGHT, KeyRight},
-    {SDL_SCANCODE_UP, KeyUp},              {SDL_SCANCODE_DOWN, KeyDown},
-    {SDL_SCANCODE_LSHIFT, KeyLeftShift},   {SDL_SCANCODE_RSHIFT, KeyRightShift},
-    {SDL_SCANCODE_LCTRL, KeyLeftControl},  {SDL_SCANCODE_RCTRL, KeyRightControl},
-    {SDL_SCANCODE_LALT, KeyLeftAlt},       {SDL_SCANCODE_RALT, KeyRightAlt},
-    {SDL_SCANCODE_LGUI, KeyLeftSuper},     {SDL_SCANCODE_RGUI, KeyRightSuper},
-    {SDL_SCANCODE_APPLICATION, KeyMenu},   {SDL_SCANCODE_CAPSLOCK, KeyCapsLock},
-    {SDL_SCANCODE_NUMLOCKCLEAR, KeyNumLock}, {SDL_SCANCODE_SCROLLLOCK, KeyScrollLock},
-    {SDL_SCANCODE_KP_ENTER, KeyKeypadEnter}, {SDL_SCANCODE_KP_PLUS, KeyKeypadAdd},
-    {SDL_SCANCODE_KP_MINUS, KeyKeypadSubtract}, {SDL_SCANCODE_KP_MULTIPLY, KeyKeypadMultiply},
+    {SDL_SCANCODE_ESCAPE, KeyEscape},
+    {SDL_SCANCODE_RETURN, KeyEnter},
+    {SDL_SCANCODE_BACKSPACE, KeyBackspace},
+    {SDL_SCANCODE_TAB, KeyTab},
+    {SDL_SCANCODE_SPACE, KeySpace},
+    {SDL_SCANCODE_MINUS, '-'},
+    {SDL_SCANCODE_EQUALS, '='},
+    {SDL_SCANCODE_LEFTBRACKET, '['},
+    {SDL_SCANCODE_RIGHTBRACKET, ']'},
+    {SDL_SCANCODE_BACKSLASH, '\\'},
+    {SDL_SCANCODE_SEMICOLON, ';'},
+    {SDL_SCANCODE_APOSTROPHE, '\''},
+    {SDL_SCANCODE_GRAVE, '`'},
+    {SDL_SCANCODE_COMMA, ','},
+    {SDL_SCANCODE_PERIOD, '.'},
+    {SDL_SCANCODE_SLASH, '/'},
+    {SDL_SCANCODE_INSERT, KeyInsert},
+    {SDL_SCANCODE_DELETE, KeyDelete},
+    {SDL_SCANCODE_HOME, KeyHome},
+    {SDL_SCANCODE_END, KeyEnd},
+    {SDL_SCANCODE_PAGEUP, KeyPageUp},
+    {SDL_SCANCODE_PAGEDOWN, KeyPageDown},
+    {SDL_SCANCODE_LEFT, KeyLeft},
+    {SDL_SCANCODE_RIGHT, KeyRight},
+    {SDL_SCANCODE_UP, KeyUp},
+    {SDL_SCANCODE_DOWN, KeyDown},
+    {SDL_SCANCODE_LSHIFT, KeyLeftShift},
+    {SDL_SCANCODE_RSHIFT, KeyRightShift},
+    {SDL_SCANCODE_LCTRL, KeyLeftControl},
+    {SDL_SCANCODE_RCTRL, KeyRightControl},
+    {SDL_SCANCODE_LALT, KeyLeftAlt},
+    {SDL_SCANCODE_RALT, KeyRightAlt},
+    {SDL_SCANCODE_LGUI, KeyLeftSuper},
+    {SDL_SCANCODE_RGUI, KeyRightSuper},
+    {SDL_SCANCODE_APPLICATION, KeyMenu},
+    {SDL_SCANCODE_CAPSLOCK, KeyCapsLock},
+    {SDL_SCANCODE_NUMLOCKCLEAR, KeyNumLock},
+    {SDL_SCANCODE_SCROLLLOCK, KeyScrollLock},
+    {SDL_SCANCODE_KP_ENTER, KeyKeypadEnter},
+    {SDL_SCANCODE_KP_PLUS, KeyKeypadAdd},
+    {SDL_SCANCODE_KP_MINUS, KeyKeypadSubtract},
+    {SDL_SCANCODE_KP_MULTIPLY, KeyKeypadMultiply},
     {SDL_SCANCODE_KP_DIVIDE, KeyKeypadDivide},
 };
 
@@ -374,11 +425,11 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey keypadKeys[] = {
-    {SDL_SCANCODE_KP_0, 0, KeyKeypadInsert},   {SDL_SCANCODE_KP_1, 1, KeyKeypadEnd},
-    {SDL_SCANCODE_KP_2, 2, KeyKeypadDown},     {SDL_SCANCODE_KP_3, 3, KeyKeypadPageDown},
-    {SDL_SCANCODE_KP_4, 4, KeyKeypadLeft},     {SDL_SCANCODE_KP_5, 5, KeyKeypadBegin},
-    {SDL_SCANCODE_KP_6, 6, KeyKeypadRight},    {SDL_SCANCODE_KP_7, 7, KeyKeypadHome},
-    {SDL_SCANCODE_KP_8, 8, KeyKeypadUp},       {SDL_SCANCODE_KP_9, 9, KeyKeypadPageUp},
+    {SDL_SCANCODE_KP_0, 0, KeyKeypadInsert},       {SDL_SCANCODE_KP_1, 1, KeyKeypadEnd},
+    {SDL_SCANCODE_KP_2, 2, KeyKeypadDown},         {SDL_SCANCODE_KP_3, 3, KeyKeypadPageDown},
+    {SDL_SCANCODE_KP_4, 4, KeyKeypadLeft},         {SDL_SCANCODE_KP_5, 5, KeyKeypadBegin},
+    {SDL_SCANCODE_KP_6, 6, KeyKeypadRight},        {SDL_SCANCODE_KP_7, 7, KeyKeypadHome},
+    {SDL_SCANCODE_KP_8, 8, KeyKeypadUp},           {SDL_SCANCODE_KP_9, 9, KeyKeypadPageUp},
     {SDL_SCANCODE_KP_PERIOD, -1, KeyKeypadDelete},
 };
 

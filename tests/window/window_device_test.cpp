@@ -5,6 +5,7 @@
 #include "console/window_device.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -57,13 +58,15 @@ TEST(WindowKeys, SdlKeysGiveThePcScanCodes) {
          {SdlKey(SDL_SCANCODE_RCTRL, true), SdlKey(SDL_SCANCODE_RALT, true)},
          {0xE0, 0x1D, 0xE0, 0x38}},
         {"an arrow, a grey key", {SdlKey(SDL_SCANCODE_RIGHT, true)}, {0xE0, 0x4D}},
-        {"A by its place", {SdlKey(SDL_SCANCODE_A, true), SdlKey(SDL_SCANCODE_A, false)},
+        {"A by its place",
+         {SdlKey(SDL_SCANCODE_A, true), SdlKey(SDL_SCANCODE_A, false)},
          {0x1E, 0x9E}},
         {"auto-repeat: repeated presses",
          {SdlKey(SDL_SCANCODE_A, true), SdlKey(SDL_SCANCODE_A, true, 0, true),
           SdlKey(SDL_SCANCODE_A, true, 0, true)},
          {0x1E, 0x1E, 0x1E}},
-        {"Enter and ESC", {SdlKey(SDL_SCANCODE_RETURN, true), SdlKey(SDL_SCANCODE_ESCAPE, true)},
+        {"Enter and ESC",
+         {SdlKey(SDL_SCANCODE_RETURN, true), SdlKey(SDL_SCANCODE_ESCAPE, true)},
          {0x1C, 0x01}},
     };
     for (const KeyCase& c : cases) {
@@ -114,12 +117,13 @@ TEST(WindowMouse, PixelsBecomeCellsOfThePicture) {
         {"the last pixel of cell 1 at scale 2", 17, 31, 1440, 800, 1, 1},
         {"the first of cell 2", 18, 32, 1440, 800, 2, 2},
         {"bottom right", 1439, 799, 1440, 800, 80, 25},
-        {"in the bar left of the picture: clamped", 100, 500, 1920, 1080, 1, 23},
+        {"in the bar left of the picture: clamped", 100, 500, 1920, 1080, 1, 12},
         {"past the picture's right edge: clamped", 1900, 140, 1920, 1080, 80, 1},
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.note);
-        MouseEvent mouse = MouseEventOfSdl(c.x, c.y, SDL_BUTTON_LMASK, c.windowWidth, c.windowHeight);
+        MouseEvent mouse =
+            MouseEventOfSdl(c.x, c.y, SDL_BUTTON_LMASK, c.windowWidth, c.windowHeight);
         EXPECT_EQ(mouse.column, c.column);
         EXPECT_EQ(mouse.row, c.row);
         EXPECT_EQ(mouse.buttons, 1);
@@ -230,14 +234,50 @@ TEST(WindowRun, DrivenBySdlEventsTagsTheFile) {
     std::string tagged = folder.Read("a.mp3");
     ASSERT_EQ(tagged.size(), 3000u + 128u);
     EXPECT_EQ(tagged.substr(3000, 7), "TAGTune");
-    std::string reader = "/usr/bin/python3 -c \"from mutagen.id3 import ID3; import sys; "
-                         "sys.exit(0 if str(ID3('" +
-                         folder.File("a.mp3") + "')['TIT2']) == 'Tune' else 1)\" 2>/dev/null";
+    std::string reader =
+        "/usr/bin/python3 -c \"from mutagen.id3 import ID3; import sys; "
+        "sys.exit(0 if str(ID3('" +
+        folder.File("a.mp3") + "')['TIT2']) == 'Tune' else 1)\" 2>/dev/null";
     int read = std::system(reader.c_str());
     if (read != 0 && std::system("/usr/bin/python3 -c 'import mutagen' 2>/dev/null") != 0) {
         GTEST_SKIP() << "python3-mutagen is not installed";
     }
     EXPECT_EQ(read, 0) << "mutagen reads another title";
+}
+
+TEST(WindowRun, WithoutADisplaySaysSoInOneLine) {
+    TempFolder folder;
+    folder.Write("list.txt", "a.mp3\n");
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(errors[1], STDERR_FILENO);
+        if (chdir(folder.path.c_str()) != 0) {
+            _exit(90);
+        }
+        for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            unsetenv(name);
+        }
+        UseWindowDevice();
+        std::string program = "coltag-window";
+        std::string list = "list.txt";
+        char* argv[] = {program.data(), list.data(), nullptr};
+        ColtagMain(2, argv);
+    }
+    close(errors[1]);
+    std::string said;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(errors[0], buffer, sizeof buffer)) > 0) {
+        said.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(errors[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(said, "coltag-window: no display to open a window on (DISPLAY is not set)\n");
 }
 
 }  // namespace
