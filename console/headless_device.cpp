@@ -108,9 +108,9 @@ void Print(const std::string& text) {
 void Suspend() {}
 
 // Messages for standard error join the printed text, in order.
-const TerminalDevice headlessTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal,
-                                         Write,      Read,         Size,         Environment,
-                                         Print,      Print,        Suspend,      Exit};
+const TerminalDevice headlessTerminal = {
+    IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal, Write, Read,   Size,
+    Environment, Print,        Print,        Suspend,       Exit,  nullptr};
 
 }  // namespace
 

@@ -58,6 +58,10 @@ bool MousePointerShown() {
     return mouse.present && mouse.visibility >= 0;
 }
 
+MouseState MousePointer() {
+    return mouse.state;
+}
+
 bool ResetMouse() {
     ResetMouseState();
     mouse.present = TerminalHasMouse();

@@ -3,6 +3,7 @@
 // operations of console.h for the mouse live here.
 #pragma once
 
+#include "console/console.h"
 #include "console/input_event.h"
 
 void DeliverMouseEvent(const MouseEvent& event);
@@ -14,3 +15,5 @@ void ResetMouseState();
 // Whether the pointer is to be shown: there is a mouse and ShowMouse has
 // balanced every HideMouse.
 bool MousePointerShown();
+// Where the pointer is now, without a look at the device.
+MouseState MousePointer();

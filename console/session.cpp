@@ -182,6 +182,12 @@ void ShowScreen() {
                    session.terminalColumns,
                    session.terminalRows,
                    session.capabilities.kittyKeyboard ? nullptr : legacyKeysHint};
+    session.lastFrame = Clock::now();
+    if (device->showScreen != nullptr) {
+        TakeBells();
+        device->showScreen(view);
+        return;
+    }
     std::string bytes(static_cast<std::size_t>(TakeBells()), '\a');
     BuildFrame(view, session.frame, bytes);
     if (!bytes.empty()) {

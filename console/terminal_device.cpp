@@ -139,7 +139,7 @@ void Suspend() {
 
 }  // namespace
 
-const TerminalDevice userTerminal = {IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal,
-                                     Write,      Read,         Size,         Environment,
-                                     Print,      PrintError,   Suspend,      Exit};
+const TerminalDevice userTerminal = {
+    IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal, Write, Read,   Size,
+    Environment, Print,        PrintError,   Suspend,       Exit,  nullptr};
 const TerminalDevice* device = &userTerminal;

@@ -8,6 +8,8 @@
 
 #include "console/input_event.h"
 
+struct FrameView;
+
 struct TerminalDevice {
     // Whether there is a terminal to draw on.
     bool (*isTerminal)();
@@ -32,6 +34,9 @@ struct TerminalDevice {
     void (*suspend)();
     // Ends the process (or, headless, the test's run); never returns.
     void (*exit)(int exitCode);
+    // A device with a display of its own shows the screen's cells itself;
+    // nullptr for a terminal, which is sent frames of bytes.
+    void (*showScreen)(const FrameView& view);
 };
 
 extern const TerminalDevice userTerminal;

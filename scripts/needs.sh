@@ -11,7 +11,7 @@ packages=()
 for work in "$@"; do
     case $work in
         build) packages+=(cmake g++ make libicu-dev) ;;
-        test) packages+=(cmake g++ make libicu-dev libgtest-dev tmux python3-mutagen strace) ;;
+        test) packages+=(cmake g++ make libicu-dev libgtest-dev tmux python3-mutagen strace unifont) ;;
         package) packages+=(cmake g++ make libicu-dev dpkg-dev file) ;;
         lint) packages+=(lintian mandoc) ;;
         *)

@@ -94,9 +94,9 @@ void Print(const std::string&) {}
 
 void NoSignalKeys(bool) {}
 
-const TerminalDevice scriptedDevice = {Yes,        Yes,        Nothing, NoSignalKeys,
-                                       TakeOutput, ReadScript, Size,    NoEnvironment,
-                                       Print,      Print,      Nothing, Exit};
+const TerminalDevice scriptedDevice = {Yes,        Yes,  Nothing,       NoSignalKeys, TakeOutput,
+                                       ReadScript, Size, NoEnvironment, Print,        Print,
+                                       Nothing,    Exit, nullptr};
 
 void UseScriptedTerminal(const std::vector<Arrival>& script) {
     UseHeadlessDevice(HeadlessOptions{});  // a fresh console

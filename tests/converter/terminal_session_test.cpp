@@ -415,8 +415,12 @@ TEST_P(InterruptedPass, EndsAfterTheFileInHandWithWhatWasDone) {
     }
     folder.Write("list.txt", "a.mp3\nb.mp3\nc.mp3\n");
     PtyOptions options;
-    options.arguments = {"-f", "-o", "/dev/null", "-e", "inject=pwrite64:delay_exit=400000",
-                         binary, "list.txt"};
+    // LeakSanitizer cannot work under ptrace: a sanitized build would end with
+    // its error, exit code 1, instead of the interrupt's.
+    std::string noLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+    options.arguments = {"-f", "-o", "/dev/null", "-E", noLeakCheck};
+    options.arguments.insert(options.arguments.end(),
+                             {"-e", "inject=pwrite64:delay_exit=400000", binary, "list.txt"});
     options.directory = folder.path;
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, "/usr/bin/strace", options));
