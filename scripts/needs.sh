@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages for a kind of work are installed:
-#   scripts/needs.sh build|test|package|lint ...
+#   scripts/needs.sh build|test|package|lint|screenshot ...
 # build: compiling coltag; test: the tests too; package: making the .deb;
 # lint: checking the .deb and the manual page. As root it installs what is
 # missing (apt-get update, then apt-get install -y); otherwise it prints the
@@ -11,11 +11,12 @@ packages=()
 for work in "$@"; do
     case $work in
         build) packages+=(cmake g++ make libicu-dev) ;;
-        test) packages+=(cmake g++ make libicu-dev libgtest-dev tmux python3-mutagen strace unifont) ;;
+        test) packages+=(cmake g++ make libicu-dev libgtest-dev tmux python3-mutagen strace unifont libsdl2-dev) ;;
         package) packages+=(cmake g++ make libicu-dev dpkg-dev file) ;;
         lint) packages+=(lintian mandoc) ;;
+        screenshot) packages+=(xvfb xterm python3-xlib imagemagick) ;;
         *)
-            echo "needs.sh: unknown kind of work '$work' (build, test, package, lint)" >&2
+            echo "needs.sh: unknown kind of work '$work' (build, test, package, lint, screenshot)" >&2
             exit 1
             ;;
     esac

@@ -2,9 +2,10 @@
 # Makes doc/confirm-window-and-terminal.png: the "Confirm" dialog of the
 # bundled example in coltag-window and in xterm, side by side, each from a
 # real run under Xvfb driven with real key events (XTest).
-# Needs: xvfb xterm python3-xlib imagemagick, and coltag-window built.
+# Needs coltag-window built (cmake --build build).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/needs.sh" screenshot
 keys="$top/../shared/tools/xtest-keys"
 [ -x "$keys" ] || keys="$top/scripts/xtest-keys"
 build="$top/build"
