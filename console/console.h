@@ -148,6 +148,10 @@ void CheckIn();
 // The line that an interrupt leaves at the cursor before the run ends: what
 // the work has done so far. Empty: none.
 void SetInterruptLine(std::string_view line);
+// An interrupt leaves the screen as it is now, with its cursor, and then the
+// interrupt line: not the listing, a prompt or a dialog that it may find.
+// Until the first call it leaves the screen it finds.
+void KeepScreenForInterrupt();
 
 // ---- Process ---------------------------------------------------------------
 

@@ -68,6 +68,11 @@ struct Session {
     bool longWork = false;
     bool quiet = false;
     std::string interruptLine;  // left at the cursor when an interrupt ends the run
+    // The screen an interrupt leaves, with its cursor.
+    bool interruptScreenKept = false;
+    ScreenCell interruptScreen[screenCellCount];
+    int interruptColumn = 1;
+    int interruptRow = 1;
 };
 
 Session session;
@@ -268,12 +273,28 @@ void ReadTerminal(int timeoutMs) {
 // it wait too; mouse reports and sizes go on, so that a program following
 // the mouse (a drag) is not held up by a key it reads only afterwards, and
 // so do Ctrl+C and Ctrl+Z, which the program never reads.
+bool ScreenHidden() {
+    return session.terminalColumns < screenColumnCount || session.terminalRows < screenRowCount;
+}
+
+// While the size notice hides the screen, keys and mouse reports wait for it
+// to show again: nobody steers a selection that cannot be seen. Sizes and
+// Ctrl+C or Ctrl+Z still come through.
+bool Deliverable(const InputEvent& event, bool keysWait) {
+    if (event.kind == InputEvent::Kind::Resize ||
+        (event.kind == InputEvent::Kind::Key && IsJobControlKey(event.key))) {
+        return true;
+    }
+    if (ScreenHidden()) {
+        return false;
+    }
+    return !keysWait || event.kind != InputEvent::Kind::Key;
+}
+
 std::deque<InputEvent>::iterator NextDeliverable(bool keysWait) {
-    return std::find_if(session.pendingEvents.begin(), session.pendingEvents.end(),
-                        [keysWait](const InputEvent& event) {
-                            return !keysWait || event.kind != InputEvent::Kind::Key ||
-                                   IsJobControlKey(event.key);
-                        });
+    return std::find_if(
+        session.pendingEvents.begin(), session.pendingEvents.end(),
+        [keysWait](const InputEvent& event) { return Deliverable(event, keysWait); });
 }
 
 bool NextEvent(InputEvent& event, int timeoutMs, bool keysWait) {
@@ -324,6 +345,11 @@ bool PumpInput(bool mayWait) {
 }
 
 [[noreturn]] void EndInterrupted(int exitCode) {
+    if (session.interruptScreenKept) {
+        std::copy(std::begin(session.interruptScreen), std::end(session.interruptScreen),
+                  ScreenCells);
+        MoveCursor(session.interruptColumn, session.interruptRow);
+    }
     if (!session.interruptLine.empty()) {
         WriteLine(session.interruptLine);
     }
@@ -353,6 +379,13 @@ void CheckIn() {
 
 void SetInterruptLine(std::string_view line) {
     session.interruptLine = line;
+}
+
+void KeepScreenForInterrupt() {
+    std::copy(ScreenCells, ScreenCells + screenCellCount, session.interruptScreen);
+    session.interruptColumn = CursorColumn();
+    session.interruptRow = CursorRow();
+    session.interruptScreenKept = true;
 }
 
 void WaitForRetrace() {

@@ -215,6 +215,7 @@ void ColtagMain(int argumentCount, char** arguments) {
     OpenDescription(Options.descriptionPath);
     ChooseEncoding();
     SaveScreen();
+    KeepScreenForInterrupt();
     MousePresent = true;
     if (!ResetMouse()) {
         MousePresent = false;

@@ -102,6 +102,7 @@ void TagListedFiles() {
             BuildTargetName();
             TagFile();
             UpdateInterruptLine();
+            KeepScreenForInterrupt();
             CheckIn();
         }
     } while (!DescriptionAtEnd());

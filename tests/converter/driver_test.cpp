@@ -411,3 +411,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Names(23, 30)}));
 
 }  // namespace
+
+namespace {
+
+// Keys typed while the terminal is too small wait behind the size notice:
+// they reach the hidden selection only once the screen shows again.
+TEST(Driver, KeysWaitWhileTheScreenIsHidden) {
+    for (bool enlarged : {false, true}) {
+        SCOPED_TRACE(enlarged ? "then made large enough" : "still too small");
+        TempFolder folder;
+        folder.Write("list.txt", "a.mp3\n");
+        HeadlessOptions small;
+        small.rows = 24;
+        ChildRun run = RunProgram(
+            folder, {"list.txt"},
+            [enlarged] {
+                PushShifted(KeyRightShift, KeyRight, 3);
+                PushKeyStroke(KeyEnter);
+                if (enlarged) {
+                    HeadlessPushResize(80, 25);
+                }
+            },
+            small);
+        EXPECT_EQ(run.exitCode, headlessScriptExhausted);
+        bool editorShown = false;
+        for (int row = 1; row <= 25; ++row) {
+            editorShown = editorShown || Row(run, row).find("Expand filename") != std::string::npos;
+        }
+        EXPECT_EQ(editorShown, enlarged) << "the Filename block was accepted unseen";
+    }
+}
+
+}  // namespace

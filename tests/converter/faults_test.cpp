@@ -94,7 +94,22 @@ TEST(Interrupt, ASignalWhileConfirmWaitsLeavesThatFile) {
     EXPECT_EQ(folder.Read("a.mp3"), Tagged("Tia"));
     EXPECT_EQ(folder.Read("b.mp3"), Mp3Body('m') + storedTag);
     EXPECT_EQ(folder.Read("c.mp3"), Mp3Body('m'));
-    EXPECT_NE(run.printed.find("Interrupted: 1 file tagged.\n"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find("Tagging a.mp3 file...\nInterrupted: 1 file tagged.\n"),
+              std::string::npos)
+        << run.printed;
+    EXPECT_EQ(run.printed.find("TAGged"), std::string::npos) << "the dialog left behind";
+}
+
+// An interrupt in a selection leaves what ESC there leaves: the banner, not
+// the listing or the prompt.
+TEST(Interrupt, CtrlCInASelectionLeavesOnlyTheBanner) {
+    TempFolder folder;
+    WriteFourFiles(folder, false);
+    ChildRun run = RunProgram(folder, {"list.txt"}, [] { PushKeyStroke('c', ModifierControl); });
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_NE(run.printed.find("coltag "), std::string::npos) << run.printed;
+    EXPECT_EQ(run.printed.find("a.mp3"), std::string::npos) << run.printed;
+    EXPECT_EQ(run.printed.find("Select the block"), std::string::npos) << run.printed;
 }
 
 // With the limit right at the file's size the append fails with EFBIG: the
