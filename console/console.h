@@ -97,7 +97,7 @@ void UnhookKeyboard();
 KeyboardHook CurrentKeyboardHook();  // nullptr when unhooked
 
 // Delivers to the hook whatever the keyboard sent since the last call. When
-// nothing new has come it may wait briefly for the keyboard.
+// nothing new has come it may wait for the keyboard.
 void PollKeyboard();
 
 // ---- Display ---------------------------------------------------------------
@@ -127,7 +127,7 @@ bool ResetMouse();
 void ShowMouse();
 void HideMouse();
 // The pointer and buttons now. When nothing has changed since the last look
-// at the terminal it may wait briefly for it.
+// at the terminal it may wait for it.
 MouseState ReadMouse();
 void LimitMouseX(int minimum, int maximum);  // pixels; the pointer stays inside
 void LimitMouseY(int minimum, int maximum);

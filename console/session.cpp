@@ -28,9 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A wait for input that found nothing blocks this long before the caller
-// looks again; input that arrives ends the wait at once.
-constexpr int idleWaitMs = 40;
+// A wait for input sleeps until input or a signal comes, or the wait for
+// the rest of a sequence is over: an idle program never wakes up.
+constexpr int untilInput = -1;
 // How long a lone ESC waits for the rest of a sequence.
 constexpr auto escapeWait = std::chrono::milliseconds(30);
 constexpr auto refreshInterval = std::chrono::milliseconds(16);
@@ -256,7 +256,8 @@ int MillisecondsUntil(Clock::time_point moment) {
 void ReadTerminal(int timeoutMs) {
     bool tailWaiting = !session.pendingBytes.empty();
     if (tailWaiting) {
-        timeoutMs = std::min(timeoutMs, MillisecondsUntil(session.tailDeadline));
+        int tailLeft = MillisecondsUntil(session.tailDeadline);
+        timeoutMs = timeoutMs < 0 ? tailLeft : std::min(timeoutMs, tailLeft);
     }
     bool closed = false;
     if (device->read(session.pendingBytes, session.pendingEvents, timeoutMs, closed)) {
@@ -335,7 +336,7 @@ bool PumpInput(bool mayWait) {
     if (!delivered) {
         InputEvent event;
         bool idle = session.emptyLooks >= 2;
-        delivered = NextEvent(event, mayWait && idle ? idleWaitMs : 0, TapAwaitingRead());
+        delivered = NextEvent(event, mayWait && idle ? untilInput : 0, TapAwaitingRead());
         if (delivered) {
             Deliver(event);
         }

@@ -6,9 +6,9 @@
 // a key to the PC keyboard, a mouse report to the mouse, a size to the
 // display. True when it delivered anything.
 //
-// With mayWait, once two looks in a row have found nothing, it waits up to a
-// few milliseconds for the terminal, so that a program polling for input uses
-// next to no processor time. The looks right after a change never wait: a
+// With mayWait, once two looks in a row have found nothing, it sleeps until
+// the terminal sends something or a signal comes, so that a program polling
+// for input uses no processor time and does not wake up. The looks right after a change never wait: a
 // caller that notes the state at the start of its wait for a change sees the
 // state as it is, not the change it is about to wait for.
 bool PumpInput(bool mayWait);

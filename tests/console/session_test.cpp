@@ -59,12 +59,15 @@ void TakeOutput(const char* bytes, std::size_t length) {
 
 bool ReadScript(std::string& bytes, std::deque<InputEvent>&, int timeoutMs, bool&) {
     ++scripted.reads;
-    auto deadline = Clock::now() + milliseconds(timeoutMs);
+    // A negative timeout waits for input however long it takes to come.
+    auto deadline =
+        timeoutMs < 0 ? Clock::time_point::max() : Clock::now() + milliseconds(timeoutMs);
     if (scripted.coming.empty()) {
-        if (Clock::now() >
+        auto exhausted =
             scripted.queried +
-                milliseconds(scripted.script.empty() ? 0 : scripted.script.back().afterMs) +
-                patience) {
+            milliseconds(scripted.script.empty() ? 0 : scripted.script.back().afterMs) + patience;
+        if (Clock::now() > exhausted || deadline > exhausted) {
+            std::this_thread::sleep_until(std::min(deadline, exhausted));
             std::_Exit(headlessScriptExhausted);
         }
     } else {
@@ -273,7 +276,7 @@ TEST(WaitingKey, MouseReportsComeThroughAndLooksStillWait) {
             mouse = ReadMouse();
             ++looks;
         }
-        bool fewLooks = looks < 40;  // 40 ms a wait over the half second
+        bool fewLooks = looks < 40;  // a look that waits sleeps until the report
         return std::string(mouse.buttons == 1 ? "pressed " : "never pressed ") +
                (fewLooks ? "waited " : "spun ") + std::to_string(GetKey());
     });
