@@ -328,10 +328,15 @@ void Deliver(const InputEvent& event) {
 
 }  // namespace
 
+// A frame goes out only from a look that may wait, never from one that only
+// checks for keys: the selector drops the keys typed ahead with the latter,
+// so a key sent once the screen shows a step always comes after the drop.
 bool PumpInput(bool mayWait) {
     SetQuiet(false);
     LookAtSignals();
-    ShowScreen();
+    if (mayWait || !session.entered) {
+        ShowScreen();
+    }
     bool delivered = ReleaseTappedKeys();
     if (!delivered) {
         InputEvent event;

@@ -328,3 +328,22 @@ TEST(LongWork, ShowsProgressAtTheFramePaceAndIsQuiet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A look that only checks for keys sends no frame: the selector drops keys
+// typed ahead with such looks, and a key sent once the screen shows a step
+// must not fall into that drop.
+TEST(Frames, GoOutOnlyFromLooksThatMayWait) {
+    UseHeadlessDevice(HeadlessOptions{});
+    WaitForRetrace();
+    HeadlessClearOutput();
+    WriteText("step 2");
+    EXPECT_FALSE(KeyWaiting());
+    EXPECT_TRUE(HeadlessOutput().empty()) << "a frame from KeyWaiting";
+    HeadlessPushBytes("x");
+    EXPECT_EQ(GetKey(), 'x');
+    EXPECT_NE(HeadlessOutput().find("step 2"), std::string::npos) << "no frame before the wait";
+}
+
+}  // namespace

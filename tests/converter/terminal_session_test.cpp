@@ -388,8 +388,8 @@ void PrintTo(const PassInterrupt& c, std::ostream* os) {
 
 // The program strace runs: its only child.
 pid_t TracedChild(pid_t tracer) {
-    std::string path = "/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
-                       "/children";
+    std::string path =
+        "/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children";
     std::FILE* file = std::fopen(path.c_str(), "r");
     long pid = -1;
     if (file != nullptr) {
@@ -456,5 +456,45 @@ TEST_P(InterruptedPass, EndsAfterTheFileInHandWithWhatWasDone) {
 INSTANTIATE_TEST_SUITE_P(Terminal, InterruptedPass,
                          testing::Values(PassInterrupt{"SIGTERM from outside", "", 128 + SIGTERM},
                                          PassInterrupt{"Ctrl+C typed", "\x03", 130}));
+
+}  // namespace
+
+namespace {
+
+// A user who waits for the screen to show each step before the next key:
+// none of 200 keys may be lost, so the block ends where the keys took it.
+TEST(Terminal, NoKeySentAfterAFrameIsLost) {
+    const std::string letters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    TempFolder folder;
+    for (char letter : letters) {
+        folder.Write(std::string(1, letter), "audio");
+    }
+    PtyOptions options = RunOnList(folder, letters + "\n");
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    KeepReading(run, 200);
+    int column = 1;
+    unsigned seed = 7;
+    for (int step = 0; step < 200; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        bool right = column == 1 || (column < static_cast<int>(letters.size()) && (seed >> 16) % 2);
+        column += right ? 1 : -1;
+        std::size_t before = run.output.size();
+        SendToPty(run, right ? "\x1b[C" : "\x1b[D");
+        ASSERT_TRUE(ReadPtyUntil(run, "\x1b[?2026l", 3000, before)) << "no frame for step " << step;
+    }
+    for (const char* key : {"\r", "\r", "\x1b", "\x1b", "\x1b", "\x1b", "\x1b"}) {
+        SendToPty(run, key);
+        KeepReading(run, 100);
+    }
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 0);
+    const std::string expected(1, letters[static_cast<std::size_t>(column - 1)]);
+    for (char letter : letters) {
+        std::string name(1, letter);
+        EXPECT_EQ(folder.Read(name).size(), name == expected ? 5u + 128u : 5u) << name;
+    }
+    ClosePty(run);
+}
 
 }  // namespace
