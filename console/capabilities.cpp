@@ -3,12 +3,20 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "console/terminal_device.h"
 
 namespace {
 
-constexpr char query[] = "\x1b[?u\x1b[c";
+constexpr char keyboardQuery[] = "\x1b[?u";
+// DECRQM for metaSendsEscape. The Linux console, which knows no DECRQM,
+// would show what follows the $ as text, so it is not asked.
+constexpr char metaSendsEscapeQuery[] = "\x1b[?1036$p";
+constexpr char attributesQuery[] = "\x1b[c";
+// DECRQM states of a mode that is set, for the time or for good.
+constexpr int modeSet = 1;
+constexpr int modePermanentlySet = 3;
 constexpr int answerWaitMs = 1000;
 
 bool EnvironmentIs(const char* name, const char* value) {
@@ -51,9 +59,18 @@ TerminalCapabilities QueryCapabilities(InputDecoder& decoder, std::string& bytes
     TerminalCapabilities capabilities;
     capabilities.trueColour =
         EnvironmentIs("COLORTERM", "truecolor") || EnvironmentIs("COLORTERM", "24bit");
-    capabilities.mouse = !EnvironmentStartsWith("TERM", "linux");
-    device->write(query, sizeof query - 1);
+    const bool linuxConsole = EnvironmentStartsWith("TERM", "linux");
+    capabilities.mouse = !linuxConsole;
+    std::string query = keyboardQuery;
+    if (!linuxConsole) {
+        query += metaSendsEscapeQuery;
+    }
+    query += attributesQuery;
+    device->write(query.data(), query.size());
     TerminalReplies replies = AwaitReplies(decoder, bytes, events);
     capabilities.kittyKeyboard = replies.kittyFlags;
+    capabilities.xtermKeys = !linuxConsole && !capabilities.kittyKeyboard;
+    capabilities.metaSendsEscapeWasSet = replies.metaSendsEscapeState == modeSet ||
+                                         replies.metaSendsEscapeState == modePermanentlySet;
     return capabilities;
 }

@@ -46,6 +46,10 @@ void Write(const char* bytes, std::size_t length) {
     headless.output.append(sent);
     if (sent.find("\x1b[c") != std::string_view::npos) {
         std::string reply = headless.options.kittyKeyboard ? "\x1b[?0u" : "";
+        if (headless.options.metaSendsEscapeState != 0 &&
+            sent.find("\x1b[?1036$p") != std::string_view::npos) {
+            reply += "\x1b[?1036;" + std::to_string(headless.options.metaSendsEscapeState) + "$y";
+        }
         reply += "\x1b[?62;22c";
         headless.script.push_front({{}, reply});
     }

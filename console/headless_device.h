@@ -20,6 +20,9 @@ struct HeadlessOptions {
     bool kittyKeyboard = true;  // answers the keyboard query and reports releases
     bool trueColour = true;
     bool mouse = true;
+    // The answer to DECRQM for xterm's metaSendsEscape (mode 1036): 1 set,
+    // 2 reset; 0 gives none, as a terminal that does not know DECRQM.
+    int metaSendsEscapeState = 0;
 };
 
 inline constexpr int headlessScriptExhausted = 99;

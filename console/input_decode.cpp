@@ -23,6 +23,10 @@ constexpr std::uint32_t maxParameterValue = 9'999'999;
 // outcome does not depend on where the reads fall.
 constexpr std::size_t maxSequenceLength = 256;
 
+// xterm's metaSendsEscape: Alt sends ESC before the key instead of setting
+// the key's eighth bit.
+constexpr std::uint32_t metaSendsEscapeMode = 1036;
+
 constexpr std::uint32_t firstPrivateUse = 0xE000;
 constexpr std::uint32_t lastPrivateUse = 0xF8FF;
 
@@ -215,6 +219,7 @@ enum class CsiMeaning : std::uint8_t {
     MouseReport,
     DeviceAttributes,
     KittyFlags,
+    ModeReport,
     Swallowed,
 };
 
@@ -234,7 +239,7 @@ constexpr CsiForm csiForms[] = {
     {'?', 0, 'u', CsiMeaning::KittyFlags},        // keyboard flags query answer
     {0, 0, 'I', CsiMeaning::Swallowed},           // focus in
     {0, 0, 'O', CsiMeaning::Swallowed},           // focus out
-    {'?', '$', 'y', CsiMeaning::Swallowed},       // mode report (DECRQM)
+    {'?', '$', 'y', CsiMeaning::ModeReport},      // CSI ? mode;state $ y (DECRQM)
 };
 
 // Where the decoded pieces go.
@@ -455,13 +460,18 @@ void DecodeCsiNamedKey(Decoding& decoding, const Sequence& sequence, const Named
     }
 }
 
-// CSI 27;modifiers;code~ (xterm's modifyOtherKeys)
+// CSI 27;modifiers;code~ (xterm's modifyOtherKeys). With Shift alone the
+// code is the character the key types on the user's layout (level 2 sends
+// Shift+letter so too), which the key's US place may not type.
 void DecodeModifiedOtherKey(Decoding& decoding, const Sequence& sequence) {
     const Parameter& code = sequence.parameters[2];
     const std::uint32_t name = code.given[0] ? KeyFromCode(code.values[0]) : KeyUnknown;
     KeyEvent key;
     if (name == KeyUnknown || !TakeModifiers(sequence.parameters[1], key)) {
         return;
+    }
+    if ((key.modifiers & ~ModifierShift) == 0 && IsPrintable(name)) {
+        key.text = name;
     }
     NameKey(key, name);
     DeliverKey(decoding, key, false);
@@ -546,6 +556,13 @@ void DecodeKittyFlags(Decoding& decoding, const Sequence& sequence) {
     }
 }
 
+// Only the mode the capability query asks about is kept.
+void DecodeModeReport(Decoding& decoding, const Sequence& sequence) {
+    if (sequence.count == 2 && sequence.parameters[0].values[0] == metaSendsEscapeMode) {
+        decoding.replies.metaSendsEscapeState = ParameterValue(sequence, 1);
+    }
+}
+
 CsiMeaning MeaningOf(const Sequence& sequence) {
     for (const CsiForm& form : csiForms) {
         if (form.marker == sequence.marker && form.intermediate == sequence.intermediate &&
@@ -579,6 +596,9 @@ void ApplyCsi(Decoding& decoding, const Sequence& sequence) {
             break;
         case CsiMeaning::KittyFlags:
             DecodeKittyFlags(decoding, sequence);
+            break;
+        case CsiMeaning::ModeReport:
+            DecodeModeReport(decoding, sequence);
             break;
         case CsiMeaning::Swallowed:
         case CsiMeaning::Unknown:

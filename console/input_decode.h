@@ -14,6 +14,9 @@ struct TerminalReplies {
     bool primaryAttributes = false;  // CSI ? ... c came
     bool kittyFlags = false;         // CSI ? flags u came
     int kittyFlagValue = 0;
+    // xterm's metaSendsEscape (mode 1036) as DECRQM reported it: 1 set, 2 reset,
+    // 3 always set, 4 always reset; 0 not recognised, or no report came.
+    int metaSendsEscapeState = 0;
 };
 
 struct InputDecoder {

@@ -40,6 +40,13 @@ constexpr char pushKittyFlags[] = "\x1b[>31u";  // disambiguate, events, alterna
 constexpr char mouseOn[] = "\x1b[?1002h\x1b[?1006h";
 constexpr char mouseOff[] = "\x1b[?1006l\x1b[?1002l";
 constexpr char popKittyFlags[] = "\x1b[<1u";
+// xterm's keys without the kitty protocol: modifyOtherKeys level 2 and
+// metaSendsEscape on; at the end modifyOtherKeys back to the terminal's
+// default and metaSendsEscape as it was.
+constexpr char modifyOtherKeysOn[] = "\x1b[>4;2m";
+constexpr char modifyOtherKeysOff[] = "\x1b[>4m";
+constexpr char metaSendsEscapeOn[] = "\x1b[?1036h";
+constexpr char metaSendsEscapeOff[] = "\x1b[?1036l";
 // The screen is cleared before it is left: a terminal without an alternate
 // screen (the Linux console) would otherwise keep the last frame above the
 // lines that the run leaves behind.
@@ -85,6 +92,11 @@ std::string ResetSequence() {
     if (session.capabilities.kittyKeyboard && !session.quiet) {
         bytes += popKittyFlags;
     }
+    if (session.capabilities.xtermKeys) {
+        bytes += modifyOtherKeysOff;
+        bytes +=
+            session.capabilities.metaSendsEscapeWasSet ? metaSendsEscapeOn : metaSendsEscapeOff;
+    }
     bytes += leaveAlternateScreen;
     return bytes;
 }
@@ -112,12 +124,16 @@ void Send(const std::string& bytes) {
 }
 
 // The terminal as the long work wants it (quiet), or as a wait for keys does.
+// Quiet, modifyOtherKeys is off too: it would send Ctrl+C as CSI 27;5;99~.
 void SetQuiet(bool quiet) {
     if (!session.entered || session.quiet == quiet) {
         return;
     }
     if (session.capabilities.kittyKeyboard) {
         Send(quiet ? popKittyFlags : pushKittyFlags);
+    }
+    if (session.capabilities.xtermKeys) {
+        Send(quiet ? modifyOtherKeysOff : modifyOtherKeysOn);
     }
     session.quiet = quiet;
     device->letKeysSignal(quiet);
@@ -128,6 +144,10 @@ void SetModes() {
     std::string bytes = enterAlternateScreen;
     if (session.capabilities.kittyKeyboard) {
         bytes += pushKittyFlags;
+    }
+    if (session.capabilities.xtermKeys) {
+        bytes += modifyOtherKeysOn;
+        bytes += metaSendsEscapeOn;
     }
     if (session.capabilities.mouse) {
         bytes += mouseOn;

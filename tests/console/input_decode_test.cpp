@@ -180,7 +180,34 @@ const std::vector<KeyCase> keyCases = {
      false,
      false,
      {{'a', Shift | Ctrl}}},
+    // xterm with modifyOtherKeys level 2: what it sends for the keys the run
+    // cares about.
+    {"Shift+ESC, modifyOtherKeys", "\033[27;2;27~", false, false, {{KeyEscape, Shift}}},
+    {"Alt+ESC, modifyOtherKeys", "\033[27;3;27~", false, false, {{KeyEscape, Alt}}},
+    {"Alt+a, modifyOtherKeys", "\033[27;3;97~", false, false, {{'a', Alt}}},
+    {"Ctrl+c, modifyOtherKeys", "\033[27;5;99~", false, false, {{'c', Ctrl}}},
+    {"Ctrl+z, modifyOtherKeys", "\033[27;5;122~", false, false, {{'z', Ctrl}}},
+    {"Shift+Tab, modifyOtherKeys", "\033[27;2;9~", false, false, {{KeyTab, Shift}}},
+    {"Shift+a, modifyOtherKeys", "\033[27;2;65~", false, false, {{'a', Shift, Press, 'A'}}},
+    {"Shift+7 on a German layout types its slash",
+     "\033[27;2;47~",
+     false,
+     false,
+     {{'/', Shift, Press, '/'}}},
+    {"Shift+Alt+a types no text", "\033[27;4;65~", false, false, {{'a', Shift | Alt}}},
+    {"Ctrl+Alt+ESC, modifyOtherKeys", "\033[27;7;27~", false, false, {{KeyEscape, Alt | Ctrl}}},
+    {"a modifyOtherKeys form without its key means nothing",
+     "\033[27;5~x",
+     false,
+     false,
+     {{'x', 0, Press, 'x'}}},
+    {"plain keys between modifyOtherKeys forms stay plain",
+     "a\033[27;5;99~A\r",
+     false,
+     false,
+     {{'a', 0, Press, 'a'}, {'c', Ctrl}, {'a', Shift, Press, 'A'}, {KeyEnter}}},
     {"Shift+Enter, CSI u", "\033[13;2u", false, false, {{KeyEnter, Shift}}},
+    {"Ctrl+z, CSI u (formatOtherKeys)", "\033[122;5u", false, false, {{'z', Ctrl}}},
     {"Ctrl+c, CSI u", "\033[99;5u", false, false, {{'c', Ctrl}}},
     {"a repeat from a kitty form is a press when releases are off",
      "\033[97;1:2u",
@@ -196,6 +223,12 @@ const std::vector<KeyCase> keyCases = {
     {"Alt+Ctrl+c", "\033\x03", false, false, {{'c', Alt | Ctrl}}},
     {"Alt+Up as ESC before the sequence", "\033\033[A", false, false, {{KeyUp, Alt}}},
     {"Alt+Escape, then x", "\033\033x", false, false, {{KeyEscape, Alt}, {'x', 0, Press, 'x'}}},
+    {"Alt+a, metaSendsEscape", "\033a", false, false, {{'a', Alt}}},
+    {"Alt+Escape, metaSendsEscape, then Alt+a",
+     "\033\033\033a",
+     false,
+     false,
+     {{KeyEscape, Alt}, {'a', Alt}}},
     // Control bytes.
     {"Enter, Tab", "\r\t", false, false, {{KeyEnter}, {KeyTab}}},
     {"Backspace as DEL and BS", "\x7f\b", false, false, {{KeyBackspace}, {KeyBackspace}}},
@@ -636,6 +669,7 @@ struct ReplyCase {
     bool primaryAttributes;
     bool kittyFlags;
     int kittyFlagValue;
+    int metaSendsEscapeState = 0;
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) {
@@ -664,6 +698,17 @@ const std::vector<ReplyCase> replyCases = {
      false,
      false,
      0},
+    {"metaSendsEscape set, before the attributes",
+     "\033[?1036;1$y\033[?62c",
+     {},
+     true,
+     false,
+     0,
+     1},
+    {"metaSendsEscape reset", "\033[?1036;2$y", {}, false, false, 0, 2},
+    {"metaSendsEscape not recognised", "\033[?1036;0$y", {}, false, false, 0, 0},
+    {"the report of another mode leaves it alone", "\033[?1035;1$y", {}, false, false, 0, 0},
+    {"a report without its state leaves it alone", "\033[?1036$y", {}, false, false, 0, 0},
 };
 
 class ReplyDecoding : public testing::TestWithParam<ReplyCase> {};
@@ -677,6 +722,7 @@ TEST_P(ReplyDecoding, SetsTheRepliesAndKeepsTheKeys) {
     EXPECT_EQ(decoded.replies.primaryAttributes, row.primaryAttributes);
     EXPECT_EQ(decoded.replies.kittyFlags, row.kittyFlags);
     EXPECT_EQ(decoded.replies.kittyFlagValue, row.kittyFlagValue);
+    EXPECT_EQ(decoded.replies.metaSendsEscapeState, row.metaSendsEscapeState);
 }
 
 INSTANTIATE_TEST_SUITE_P(QueryReplies, ReplyDecoding, testing::ValuesIn(replyCases));

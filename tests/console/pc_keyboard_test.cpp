@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -468,6 +471,99 @@ TEST_F(KeyboardTest, CtrlZReachesNeitherHookNorBuffer) {
     UnhookKeyboard();
     Stroke({'z', ModifierControl});
     EXPECT_EQ(DrainKeys(), Bytes{});
+}
+
+}  // namespace
+
+namespace {
+
+// ---- xterm's keys, from its bytes to the program ----------------------------
+
+// What xterm sends with modifyOtherKeys level 2 and metaSendsEscape, as the
+// program reads it: the BIOS codes with the Shift state at the first of them,
+// and the scan codes a hook sees, releases included.
+struct XtermKeyCase {
+    const char* note;
+    std::string bytes;
+    Bytes codes;
+    bool leftShift;
+    Bytes scanCodes;
+};
+
+const XtermKeyCase xtermKeyCases[] = {
+    {"ESC", "\x1b", {27}, false, {0x01, 0x81}},
+    {"Shift+ESC, modifyOtherKeys", "\x1b[27;2;27~", {27}, true, {0x2A, 0x01, 0x81, 0xAA}},
+    {"Alt+ESC, modifyOtherKeys, is Shift+ESC",
+     "\x1b[27;3;27~",
+     {27},
+     true,
+     {0x2A, 0x01, 0x81, 0xAA}},
+    {"Alt+ESC, metaSendsEscape, is Shift+ESC", "\x1b\x1b", {27}, true, {0x2A, 0x01, 0x81, 0xAA}},
+    {"Alt+a, metaSendsEscape", "\033a", {0, 30}, false, {0x38, 0x1E, 0x9E, 0xB8}},
+    {"Alt+a, modifyOtherKeys", "\x1b[27;3;97~", {0, 30}, false, {0x38, 0x1E, 0x9E, 0xB8}},
+    {"Ctrl+a, modifyOtherKeys", "\x1b[27;5;97~", {1}, false, {0x1D, 0x1E, 0x9E, 0x9D}},
+    {"Shift+Tab, modifyOtherKeys", "\x1b[27;2;9~", {0, 15}, true, {0x2A, 0x0F, 0x8F, 0xAA}},
+    {"Shift+a, modifyOtherKeys", "\x1b[27;2;65~", {'A'}, true, {0x2A, 0x1E, 0x9E, 0xAA}},
+    {"Shift+7 on a German layout types its slash, not the US ?",
+     "\x1b[27;2;47~",
+     {'/'},
+     true,
+     {0x2A, 0x35, 0xB5, 0xAA}},
+    {"a plain letter", "a", {'a'}, false, {0x1E, 0x9E}},
+    {"a shifted letter as plain text", "A", {'A'}, true, {0x2A, 0x1E, 0x9E, 0xAA}},
+};
+
+class XtermKeys : public testing::TestWithParam<XtermKeyCase> {
+  protected:
+    void SetUp() override {
+        HeadlessOptions xterm;
+        xterm.kittyKeyboard = false;
+        UseHeadlessDevice(xterm);
+        hookBytes.clear();
+        HeadlessPushBytes(GetParam().bytes);
+    }
+};
+
+void PrintTo(const XtermKeyCase& row, std::ostream* out) {
+    *out << row.note;
+}
+
+TEST_P(XtermKeys, ReachTheBiosWithTheirShift) {
+    const XtermKeyCase& row = GetParam();
+    Bytes codes{GetKey()};
+    EXPECT_EQ(ShiftKeys().left, row.leftShift);
+    EXPECT_FALSE(ShiftKeys().right);
+    while (codes.size() < row.codes.size()) {
+        codes.push_back(GetKey());
+    }
+    EXPECT_EQ(codes, row.codes);
+}
+
+// The ESC of a tail waits a moment for what may follow it.
+TEST_P(XtermKeys, ReachAHookAsScanCodes) {
+    const XtermKeyCase& row = GetParam();
+    HookKeyboard(RecordByte);
+    for (int look = 0; look < 20 && hookBytes.size() < row.scanCodes.size(); ++look) {
+        PollKeyboard();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    PollKeyboard();
+    EXPECT_EQ(hookBytes, row.scanCodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModifyOtherKeysAndMetaSendsEscape, XtermKeys,
+                         testing::ValuesIn(xtermKeyCases));
+
+// Ctrl+C and Ctrl+Z in xterm's modifyOtherKeys form still belong to the run.
+TEST(XtermJobControlKeys, CtrlCEndsTheRunAndCtrlZIsNoKey) {
+    HeadlessOptions xterm;
+    xterm.kittyKeyboard = false;
+    ChildRun interrupted = RunInChild(
+        xterm, [] { HeadlessPushBytes("\x1b[27;5;99~"); }, [] { GetKey(); });
+    EXPECT_EQ(interrupted.exitCode, 130);
+    ChildRun suspended = RunInChild(
+        xterm, [] { HeadlessPushBytes("\x1b[27;5;122~x"); }, [] { EndProgram(GetKey()); });
+    EXPECT_EQ(suspended.exitCode, 'x');
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "console/headless_device.h"
 #include "console/input_decode.h"
 #include "console/terminal_device.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct ScriptedTerminal {
     std::deque<Arrival> coming;
     Clock::time_point queried;
     int reads = 0;
+    std::string sent;  // everything the program wrote
 };
 
 ScriptedTerminal scripted;
@@ -51,6 +53,7 @@ bool Yes() {
 void Nothing() {}
 
 void TakeOutput(const char* bytes, std::size_t length) {
+    scripted.sent.append(bytes, length);
     if (std::string_view(bytes, length).find("\x1b[c") != std::string_view::npos) {
         scripted.queried = Clock::now();
         scripted.coming.assign(scripted.script.begin(), scripted.script.end());
@@ -160,6 +163,7 @@ struct QueryCase {
     std::string bytes = "";  // typed meanwhile, not yet decodable
     int shortestMs = 0;      // the time the query may take
     int longestMs = 500;
+    bool metaSendsEscapeWasSet = false;
 };
 
 void PrintTo(const QueryCase& row, std::ostream* out) {
@@ -187,6 +191,39 @@ const QueryCase queryCases[] = {
      false,
      "",
      "\x1b"},
+    {"metaSendsEscape reported set", {{5, "\x1b[?1036;1$y\x1b[?62c"}}, false, "", "", 0, 500, true},
+    {"metaSendsEscape reported reset",
+     {{5, "\x1b[?1036;2$y\x1b[?62c"}},
+     false,
+     "",
+     "",
+     0,
+     500,
+     false},
+    {"metaSendsEscape reported set for good",
+     {{5, "\x1b[?1036;3$y\x1b[?62c"}},
+     false,
+     "",
+     "",
+     0,
+     500,
+     true},
+    {"metaSendsEscape not recognised",
+     {{5, "\x1b[?1036;0$y\x1b[?62c"}},
+     false,
+     "",
+     "",
+     0,
+     500,
+     false},
+    {"the mode report cut into pieces among keys",
+     {{5, "a\x1b[?10"}, {10, "36;1$"}, {15, "yb\x1b[?62c"}},
+     false,
+     "ab",
+     "",
+     0,
+     500,
+     true},
 };
 
 class CapabilityQuery : public testing::TestWithParam<QueryCase> {};
@@ -203,6 +240,9 @@ TEST_P(CapabilityQuery, TellsTheProtocolAndKeepsTheKeys) {
     auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
     device = before;
     EXPECT_EQ(capabilities.kittyKeyboard, row.kittyKeyboard);
+    EXPECT_EQ(capabilities.xtermKeys, !row.kittyKeyboard);
+    EXPECT_EQ(capabilities.metaSendsEscapeWasSet, row.metaSendsEscapeWasSet);
+    EXPECT_EQ(scripted.sent, "\x1b[?u\x1b[?1036$p\x1b[c") << "asked in this order";
     EXPECT_EQ(KeysOf(events), row.keys);
     EXPECT_EQ(bytes, row.bytes);
     EXPECT_GE(took, row.shortestMs);
@@ -345,5 +385,179 @@ TEST(Frames, GoOutOnlyFromLooksThatMayWait) {
     EXPECT_EQ(GetKey(), 'x');
     EXPECT_NE(HeadlessOutput().find("step 2"), std::string::npos) << "no frame before the wait";
 }
+
+// ---- xterm's keys: set, and put back on every way out -----------------------
+
+const std::string modifyOtherKeysOn = "\x1b[>4;2m";
+const std::string modifyOtherKeysOff = "\x1b[>4m";
+const std::string metaSendsEscapeOn = "\x1b[?1036h";
+const std::string metaSendsEscapeOff = "\x1b[?1036l";
+
+// The last of the two metaSendsEscape settings in text, or "" for neither.
+std::string LastMetaSendsEscape(const std::string& text) {
+    std::size_t on = text.rfind(metaSendsEscapeOn);
+    std::size_t off = text.rfind(metaSendsEscapeOff);
+    if (on == std::string::npos && off == std::string::npos) {
+        return "";
+    }
+    if (on == std::string::npos) {
+        return metaSendsEscapeOff;
+    }
+    return off == std::string::npos || on > off ? metaSendsEscapeOn : metaSendsEscapeOff;
+}
+
+struct XtermRound {
+    std::string entered;  // from entering the alternate screen up to leaving it
+    std::string left;     // from the reset on: what leaving it sent
+};
+
+// The last round on the alternate screen in output, cut where the reset
+// sequence begins (the reset of the auto-wrap mode comes first).
+bool LastRound(const std::string& output, XtermRound& round) {
+    std::size_t enter = output.rfind("\x1b[?1049h");
+    std::size_t leave = output.rfind("\x1b[?1049l");
+    if (enter == std::string::npos || leave == std::string::npos || leave < enter) {
+        return false;
+    }
+    std::size_t reset = output.rfind("\x1b[?7h", leave);
+    if (reset == std::string::npos || reset < enter) {
+        return false;
+    }
+    round.entered = output.substr(enter, reset - enter);
+    round.left = output.substr(reset, leave - reset);
+    return true;
+}
+
+struct XtermWayOut {
+    const char* note;
+    std::string keys;  // typed at the first GetKey
+    int exitCode;
+};
+
+void PrintTo(const XtermWayOut& row, std::ostream* out) {
+    *out << row.note;
+}
+
+// A body that waits for a key and ends the run with 7 if one comes.
+void AwaitKeyThenEnd() {
+    GetKey();
+    EndProgram(7);
+}
+
+const XtermWayOut xtermWaysOut[] = {
+    {"the end of the program", "x", 7},
+    {"Ctrl+C, modifyOtherKeys", "\x1b[27;5;99~", 130},
+    {"Ctrl+C, CSI u", "\x1b[99;5u", 130},
+    {"Ctrl+C as its byte", "\x03", 130},
+};
+
+struct MetaSendsEscapeBefore {
+    int reported;          // the DECRQM answer, 0 none
+    std::string restored;  // what the way out sends
+};
+
+const MetaSendsEscapeBefore metaSendsEscapeStates[] = {
+    {1, metaSendsEscapeOn},
+    {2, metaSendsEscapeOff},
+    {0, metaSendsEscapeOff},
+};
+
+class XtermKeysOnEveryWayOut : public testing::TestWithParam<XtermWayOut> {};
+
+TEST_P(XtermKeysOnEveryWayOut, SetOnEntryAndPutBackAsTheTerminalHadThem) {
+    const XtermWayOut& way = GetParam();
+    for (const MetaSendsEscapeBefore& before : metaSendsEscapeStates) {
+        SCOPED_TRACE("DECRQM answer " + std::to_string(before.reported));
+        HeadlessOptions options;
+        options.kittyKeyboard = false;
+        options.metaSendsEscapeState = before.reported;
+        ChildRun run = RunInChild(
+            options, [&way] { HeadlessPushBytes(way.keys); }, AwaitKeyThenEnd);
+        EXPECT_EQ(run.exitCode, way.exitCode);
+        XtermRound round;
+        ASSERT_TRUE(LastRound(run.output, round)) << run.output;
+        EXPECT_NE(round.entered.find(modifyOtherKeysOn + metaSendsEscapeOn), std::string::npos);
+        EXPECT_EQ(round.entered.find(modifyOtherKeysOff), std::string::npos);
+        EXPECT_NE(round.left.find(modifyOtherKeysOff), std::string::npos);
+        EXPECT_EQ(round.left.find(modifyOtherKeysOn), std::string::npos);
+        EXPECT_EQ(LastMetaSendsEscape(round.left), before.restored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, XtermKeysOnEveryWayOut, testing::ValuesIn(xtermWaysOut));
+
+// Ctrl+Z leaves the terminal as a way out does and sets the keys again on
+// the way back; the key after it is still read.
+TEST(XtermKeys, SuspendPutsThemBackAndResumeSetsThemAgain) {
+    HeadlessOptions options;
+    options.kittyKeyboard = false;
+    options.metaSendsEscapeState = 1;
+    ChildRun run = RunInChild(
+        options,
+        [] {
+            HeadlessPushBytes("\x1b[27;5;122~");
+            HeadlessPushBytes("x");
+        },
+        [] { EndProgram(GetKey()); });
+    EXPECT_EQ(run.exitCode, 'x');
+    std::size_t suspended = run.output.find("\x1b[?1049l");
+    ASSERT_NE(suspended, std::string::npos);
+    std::size_t resumed = run.output.find("\x1b[?1049h", suspended);
+    ASSERT_NE(resumed, std::string::npos) << "never resumed";
+    std::string beforeSuspend = run.output.substr(0, suspended);
+    std::size_t reset = beforeSuspend.rfind(modifyOtherKeysOff);
+    ASSERT_NE(reset, std::string::npos) << "modifyOtherKeys left on while suspended";
+    EXPECT_GT(reset, beforeSuspend.rfind(modifyOtherKeysOn));
+    EXPECT_EQ(LastMetaSendsEscape(beforeSuspend), metaSendsEscapeOn) << "as DECRQM said";
+    EXPECT_NE(run.output.find(modifyOtherKeysOn + metaSendsEscapeOn, resumed), std::string::npos)
+        << "not set again on resume";
+}
+
+// Long work lets Ctrl+C be a signal: modifyOtherKeys would send it as a
+// sequence that nobody reads meanwhile.
+TEST(XtermKeys, LongWorkTurnsModifyOtherKeysOffAndBackOn) {
+    HeadlessOptions options;
+    options.kittyKeyboard = false;
+    UseHeadlessDevice(options);
+    WaitForRetrace();
+    HeadlessClearOutput();
+    BeginLongWork();
+    EXPECT_EQ(HeadlessOutput(), modifyOtherKeysOff);
+    HeadlessClearOutput();
+    EndLongWork();
+    EXPECT_EQ(HeadlessOutput(), modifyOtherKeysOn);
+}
+
+struct TerminalKind {
+    const char* note;
+    bool kittyKeyboard;
+    bool linuxConsole;
+};
+
+void PrintTo(const TerminalKind& row, std::ostream* out) {
+    *out << row.note;
+}
+
+class XtermKeysLeftAlone : public testing::TestWithParam<TerminalKind> {};
+
+// The kitty protocol has keys of its own; the Linux console sends Alt as ESC
+// already and would show DECRQM's tail as text.
+TEST_P(XtermKeysLeftAlone, WhereTheyAreNotWanted) {
+    const TerminalKind& row = GetParam();
+    HeadlessOptions options;
+    options.kittyKeyboard = row.kittyKeyboard;
+    options.mouse = !row.linuxConsole;  // TERM=linux
+    options.metaSendsEscapeState = 2;
+    ChildRun run = RunInChild(
+        options, [] { HeadlessPushBytes("x"); }, AwaitKeyThenEnd);
+    EXPECT_EQ(run.exitCode, 7);
+    EXPECT_EQ(run.output.find("\x1b[>4"), std::string::npos);
+    EXPECT_EQ(LastMetaSendsEscape(run.output), "");
+    EXPECT_EQ(run.output.find("1036$p") != std::string::npos, !row.linuxConsole) << "DECRQM asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, XtermKeysLeftAlone,
+                         testing::Values(TerminalKind{"kitty keyboard", true, false},
+                                         TerminalKind{"the Linux console", false, true}));
 
 }  // namespace

@@ -35,15 +35,41 @@ struct WayOut {
     int signal;
     int exitCode;
     const char* leftBehind = nullptr;  // a line of the final screen left on the normal one
+    int metaSendsEscape = 0;           // the terminal's DECRQM answer for mode 1036, 0 none
 };
 
 void PrintTo(const WayOut& c, std::ostream* os) {
     *os << c.note;
 }
 
+// The last setting of xterm's metaSendsEscape in text, "" for none.
+std::string LastMetaSendsEscape(const std::string& text) {
+    std::size_t on = text.rfind("\x1b[?1036h");
+    std::size_t off = text.rfind("\x1b[?1036l");
+    if (on == std::string::npos && off == std::string::npos) {
+        return "";
+    }
+    return on != std::string::npos && (off == std::string::npos || on > off) ? "h" : "l";
+}
+
+// Without the kitty protocol, modifyOtherKeys is set and reset, and
+// metaSendsEscape set and left as the terminal said it was (reset where it
+// said nothing).
+void ExpectXtermKeysReset(const std::string& session, int metaSendsEscapeBefore) {
+    std::size_t on = session.find("\x1b[>4;2m\x1b[?1036h");
+    ASSERT_NE(on, std::string::npos) << "xterm's keys never set";
+    std::size_t left = session.rfind("\x1b[?1049l");
+    std::size_t off = session.rfind("\x1b[>4m");
+    ASSERT_NE(off, std::string::npos) << "modifyOtherKeys never reset";
+    EXPECT_GT(off, on);
+    EXPECT_LT(off, left);
+    std::string reset = session.substr(off, left - off);
+    EXPECT_EQ(LastMetaSendsEscape(reset), metaSendsEscapeBefore == 1 ? "h" : "l");
+}
+
 // Every mode set after the last switch to the alternate screen is reset
 // before the switch back, and the switch back is the last thing sent.
-void ExpectModesReset(const std::string& output, bool kittyKeyboard) {
+void ExpectModesReset(const std::string& output, bool kittyKeyboard, int metaSendsEscape = 0) {
     std::size_t entered = output.rfind("\x1b[?1049h");
     ASSERT_NE(entered, std::string::npos);
     std::size_t left = output.rfind("\x1b[?1049l");
@@ -68,8 +94,11 @@ void ExpectModesReset(const std::string& output, bool kittyKeyboard) {
         std::size_t pop = session.rfind("\x1b[<1u");
         ASSERT_NE(pop, std::string::npos) << "keyboard flags never popped";
         EXPECT_LT(pop, session.rfind("\x1b[?1049l")) << "popped after leaving the screen";
+        EXPECT_EQ(session.find("\x1b[>4"), std::string::npos);
+        EXPECT_EQ(LastMetaSendsEscape(session), "");
     } else {
-        EXPECT_EQ(session.find("\x1b[>"), std::string::npos);
+        EXPECT_EQ(session.find("\x1b[>3"), std::string::npos);
+        ExpectXtermKeysReset(session, metaSendsEscape);
     }
 }
 
@@ -80,6 +109,7 @@ TEST_P(TerminalRestored, OnEveryWayOut) {
     TempFolder folder;
     PtyOptions options = RunOnList(folder, "one.mp3  Artist\ntwo.mp3  Artist\n");
     options.kittyKeyboard = way.kittyKeyboard;
+    options.metaSendsEscapeState = way.metaSendsEscape;
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
     ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000)) << run.output;
@@ -90,7 +120,7 @@ TEST_P(TerminalRestored, OnEveryWayOut) {
     }
     int exitCode = WaitForPtyExit(run, 5000);
     EXPECT_EQ(exitCode, way.exitCode);
-    ExpectModesReset(run.output, way.kittyKeyboard);
+    ExpectModesReset(run.output, way.kittyKeyboard, way.metaSendsEscape);
     EXPECT_TRUE(SameTerminalMode(PtyMode(run), run.modeBefore)) << "termios not restored";
     if (way.leftBehind != nullptr) {  // a crash only restores the terminal
         std::string normalScreen = run.output.substr(run.output.rfind("\x1b[?1049l"));
@@ -110,7 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
                            "\x1b[57442u\x1b[1089::99;5u", 0, 130},
                     WayOut{"SIGTERM", false, "", SIGTERM, 128 + SIGTERM},
                     WayOut{"SIGHUP, kitty keyboard", true, "", SIGHUP, 128 + SIGHUP},
-                    WayOut{"a crash signal", true, "", SIGSEGV, 128 + SIGSEGV}));
+                    WayOut{"a crash signal", true, "", SIGSEGV, 128 + SIGSEGV},
+                    // xterm with modifyOtherKeys and metaSendsEscape.
+                    WayOut{"ESC, metaSendsEscape was set", false, "\x1b", 0, 1, nullptr, 1},
+                    WayOut{"Shift+ESC, modifyOtherKeys", false, "\x1b[27;2;27~", 0, 0, nullptr, 2},
+                    WayOut{"Alt+ESC, modifyOtherKeys", false, "\x1b[27;3;27~", 0, 0},
+                    WayOut{"Alt+ESC, metaSendsEscape", false, "\x1b\x1b", 0, 0, nullptr, 1},
+                    WayOut{"Ctrl+C, modifyOtherKeys", false, "\x1b[27;5;99~", 0, 130, nullptr, 2},
+                    WayOut{"SIGHUP, metaSendsEscape was set", false, "", SIGHUP, 128 + SIGHUP,
+                           nullptr, 1},
+                    WayOut{"a crash signal, metaSendsEscape was set", false, "", SIGSEGV,
+                           128 + SIGSEGV, nullptr, 1},
+                    WayOut{"a crash signal, metaSendsEscape was reset", false, "", SIGSEGV,
+                           128 + SIGSEGV, nullptr, 2}));
 
 TEST(Terminal, ClosedTerminalEndsTheRun) {
     TempFolder folder;
@@ -290,6 +332,37 @@ TEST(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndResumingRedraws) {
     EXPECT_NE(round.find("\x1b[>31u", back), std::string::npos) << "flags not pushed again";
     EXPECT_TRUE(ReadPtyUntil(run, "Filename", 5000, before + back)) << "not redrawn on resume";
     SendToPty(run, "\x1b[27u");
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+    ClosePty(run);
+}
+
+// The same without the kitty protocol: xterm's keys reset while suspended
+// (metaSendsEscape as it was) and set again on resume.
+TEST(Terminal, CtrlZInModifyOtherKeysFormSuspendsWithXtermKeysReset) {
+    TempFolder folder;
+    folder.Write("list.txt", "one\n");
+    PtyOptions options;
+    options.arguments = {"--norc", "--noprofile", "-c", "set -m; " + binary + " list.txt; fg"};
+    options.directory = folder.path;
+    options.metaSendsEscapeState = 1;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, "/bin/bash", options));
+    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    std::size_t before = run.output.size();
+    SendToPty(run, "\x1b[27;5;122~");
+    ASSERT_TRUE(ReadPtyUntil(run, "\x1b[?1049h", 5000, before)) << "never resumed";
+    std::string round = run.output.substr(before);
+    std::size_t left = round.find("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos) << "the screen was not left on suspend";
+    std::size_t reset = round.find("\x1b[>4m");
+    ASSERT_NE(reset, std::string::npos) << "modifyOtherKeys left on while suspended";
+    EXPECT_LT(reset, left);
+    EXPECT_EQ(LastMetaSendsEscape(round.substr(0, left)), "h") << "not as DECRQM said";
+    std::size_t back = round.find("\x1b[?1049h", left);
+    EXPECT_NE(round.find("\x1b[>4;2m\x1b[?1036h", back), std::string::npos)
+        << "not set again on resume";
+    EXPECT_TRUE(ReadPtyUntil(run, "Filename", 5000, before + back)) << "not redrawn on resume";
+    SendToPty(run, "\x1b");
     EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
     ClosePty(run);
 }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -28,7 +29,12 @@ void ReadAvailable(PtyRun& run, int timeoutMs) {
         bool queried = chunk.find("\x1b[c") != std::string_view::npos;
         run.output.append(chunk);
         if (queried) {
-            SendToPty(run, run.kittyKeyboard ? "\x1b[?0u\x1b[?62c" : "\x1b[?62c");
+            std::string answer = run.kittyKeyboard ? "\x1b[?0u" : "";
+            if (run.metaSendsEscapeState != 0 &&
+                chunk.find("\x1b[?1036$p") != std::string_view::npos) {
+                answer += "\x1b[?1036;" + std::to_string(run.metaSendsEscapeState) + "$y";
+            }
+            SendToPty(run, answer + "\x1b[?62c");
         }
     }
 }
@@ -45,6 +51,7 @@ bool StartInPty(PtyRun& run, const std::string& binary, const PtyOptions& option
     size.ws_col = static_cast<unsigned short>(options.columns);
     size.ws_row = static_cast<unsigned short>(options.rows);
     run.kittyKeyboard = options.kittyKeyboard;
+    run.metaSendsEscapeState = options.metaSendsEscapeState;
     run.child = forkpty(&run.master, nullptr, nullptr, &size);
     if (run.child < 0) {
         return false;

@@ -16,6 +16,7 @@ struct PtyRun {
     termios modeBefore{};        // the terminal's mode before the program ran
     int exitStatus = -1;         // as waitpid gives it
     bool kittyKeyboard = false;  // how the test's terminal answers the query
+    int metaSendsEscapeState = 0;
 };
 
 struct PtyOptions {
@@ -24,6 +25,9 @@ struct PtyOptions {
     std::string term = "xterm-256color";
     bool trueColour = true;
     bool kittyKeyboard = false;  // answer the keyboard query as kitty does
+    // The answer to DECRQM for xterm's metaSendsEscape (mode 1036): 1 set,
+    // 2 reset; 0 gives none.
+    int metaSendsEscapeState = 0;
     int columns = 80;
     int rows = 25;
 };
