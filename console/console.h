@@ -45,7 +45,8 @@ inline ScreenCell& CellAt(int column, int row) {
 }
 
 // Returns once the display may be changed without tearing: it shows what the
-// screen holds now, at most once a display refresh.
+// screen holds now, at most once a display refresh. The first one only enters
+// the terminal; the first frame waits for the next change to be made.
 void WaitForRetrace();
 
 void SetForeground(int colour);  // 0-15

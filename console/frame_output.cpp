@@ -1,6 +1,7 @@
-// Frames for the terminal: the cells that changed since the last frame, each
-// reached by the shortest cursor movement and given only the colour changes
-// it needs, then the hint row and the cursor.
+// Frames for the terminal: the cells that changed since the last frame, in
+// screen order or colour by colour, whichever is shorter, each reached by the
+// shortest cursor movement and given only the colour changes it needs, then
+// the hint row and the cursor.
 #include "console/frame_output.h"
 
 #include <algorithm>
@@ -54,8 +55,21 @@ std::string AbsoluteMove(int column, int row) {
     return move;
 }
 
+// Control bytes are the shortest moves for short distances: LF one row
+// down, BS one column left. Neither is ever sent where it could do anything
+// else: a LF only on its way to a row of the terminal, so never from the last
+// row (where it would scroll), and a BS only towards a column >= 1, so never
+// from column 1.
+constexpr int longestControlRun = 3;
+
+void AppendRepeated(std::string& out, int count, char byte) {
+    out.append(static_cast<std::size_t>(count), byte);
+}
+
 void AppendVerticalMove(std::string& out, int rows) {
-    if (rows != 0) {
+    if (rows > 0 && rows <= longestControlRun) {
+        AppendRepeated(out, rows, '\n');
+    } else if (rows != 0) {
         AppendCsi(out, std::abs(rows), rows > 0 ? 'B' : 'A');
     }
 }
@@ -66,7 +80,11 @@ void AppendHorizontalMove(std::string& out, int fromColumn, int toColumn) {
         return;
     }
     std::string relative;
-    AppendCsi(relative, std::abs(toColumn - fromColumn), toColumn > fromColumn ? 'C' : 'D');
+    if (fromColumn - toColumn > 0 && fromColumn - toColumn <= longestControlRun) {
+        AppendRepeated(relative, fromColumn - toColumn, '\b');
+    } else {
+        AppendCsi(relative, std::abs(toColumn - fromColumn), toColumn > fromColumn ? 'C' : 'D');
+    }
     std::string absolute;
     AppendCsi(absolute, toColumn, 'G');
     out += relative.size() <= absolute.size() ? relative : absolute;
@@ -78,8 +96,13 @@ bool WrapPending(const FrameView& view, const FrameState& state) {
     return state.cursorColumn > view.terminalColumns;
 }
 
+// The shortest of: an absolute move; CR, then down or up, then right; and,
+// unless the cursor waits at the margin, a move relative to where it is.
 std::string CheapestMove(const FrameView& view, const FrameState& state, int column, int row) {
     std::string best = AbsoluteMove(column, row);
+    if (row > view.terminalRows) {
+        return best;  // no LF may head below the terminal
+    }
     std::string fromLineStart = "\r";
     AppendVerticalMove(fromLineStart, row - state.cursorRow);
     AppendHorizontalMove(fromLineStart, 1, column);
@@ -184,6 +207,12 @@ bool CellChanged(const FrameView& view, const FrameState& state, int index) {
            state.attributes[index] != cell.attribute;
 }
 
+// Records that the terminal shows the cell at index as the view has it.
+void NoteWritten(const FrameView& view, FrameState& state, int index) {
+    state.glyphs[index] = DisplayedCharacter(view.cells[index]);
+    state.attributes[index] = view.cells[index].attribute;
+}
+
 // The cells from fromIndex up to toIndex written as they are, with the
 // colour changes they need; sgrAttribute follows along.
 std::string CellText(const FrameView& view, int fromIndex, int toIndex, int& sgrAttribute) {
@@ -197,8 +226,9 @@ std::string CellText(const FrameView& view, int fromIndex, int toIndex, int& sgr
     return text;
 }
 
-// Re-writes the unchanged cells between the cursor and the cell at index when
-// that, with the colour change the cell then needs, is shorter than moveCost.
+// Re-writes the cells between the cursor and the cell at index when that,
+// with the colour change the cell then needs, is shorter than moveCost. The
+// cells between may be changed ones painted later; they are then done.
 bool RewriteGap(const FrameView& view, FrameState& state, int index, std::size_t moveCost,
                 std::string& out) {
     int gap = ColumnOf(index) - state.cursorColumn;
@@ -212,6 +242,9 @@ bool RewriteGap(const FrameView& view, FrameState& state, int index, std::size_t
         return false;
     }
     out += text;
+    for (int between = index - gap; between < index; ++between) {
+        NoteWritten(view, state, between);
+    }
     state.cursorColumn += gap;
     state.sgrAttribute = sgrAttribute;
     return true;
@@ -235,18 +268,86 @@ void ReachCell(const FrameView& view, FrameState& state, int index, std::string&
 
 void WriteCell(const FrameView& view, FrameState& state, int index, std::string& out) {
     out += CellText(view, index, index + 1, state.sgrAttribute);
-    state.glyphs[index] = DisplayedCharacter(view.cells[index]);
-    state.attributes[index] = view.cells[index].attribute;
+    NoteWritten(view, state, index);
     ++state.cursorColumn;
 }
 
-void PaintChangedCells(const FrameView& view, FrameState& state, std::string& out) {
+std::vector<int> ChangedCells(const FrameView& view, const FrameState& state) {
+    std::vector<int> changed;
     for (int index = 0; index < screenCellCount; ++index) {
+        if (CellChanged(view, state, index)) {
+            changed.push_back(index);
+        }
+    }
+    return changed;
+}
+
+// The cells in the order given, each one that is still to be painted.
+void PaintInOrder(const FrameView& view, FrameState& state, const std::vector<int>& order,
+                  std::string& out) {
+    for (int index : order) {
         if (CellChanged(view, state, index)) {
             ReachCell(view, state, index, out);
             WriteCell(view, state, index, out);
         }
     }
+}
+
+using AttributeGroups = std::vector<std::vector<int>>;  // cells by attribute, in screen order
+
+// The group whose colours are the cheapest to change to from attribute
+// from, the first on the screen of those that cost the same; -1 when all
+// are done.
+int CheapestNextGroup(const FrameView& view, const AttributeGroups& groups, int from) {
+    int best = -1;
+    std::size_t bestCost = 0;
+    for (int attribute = 0; attribute < static_cast<int>(groups.size()); ++attribute) {
+        if (groups[attribute].empty()) {
+            continue;
+        }
+        std::size_t cost = ColourChange(from, static_cast<TextAttribute>(attribute), view).size();
+        if (best < 0 || cost < bestCost ||
+            (cost == bestCost && groups[attribute].front() < groups[best].front())) {
+            best = attribute;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+// The changed cells of one attribute after another, so that each colour is
+// set once: the order for a change that spreads few colours over many rows.
+std::vector<int> ColourGroupedOrder(const FrameView& view, const std::vector<int>& changed,
+                                    int sgrAttribute) {
+    AttributeGroups groups(256);
+    for (int index : changed) {
+        groups[view.cells[index].attribute].push_back(index);
+    }
+    std::vector<int> order;
+    for (int next = CheapestNextGroup(view, groups, sgrAttribute); next >= 0;
+         next = CheapestNextGroup(view, groups, next)) {
+        order.insert(order.end(), groups[next].begin(), groups[next].end());
+        groups[next].clear();
+    }
+    return order;
+}
+
+// Row by row, or colour by colour, whichever sends fewer bytes.
+void PaintChangedCells(const FrameView& view, FrameState& state, std::string& out) {
+    std::vector<int> changed = ChangedCells(view, state);
+    if (changed.empty()) {
+        return;
+    }
+    FrameState byRows = state;
+    std::string rowsText;
+    PaintInOrder(view, byRows, changed, rowsText);
+    FrameState byColours = state;
+    std::string coloursText;
+    PaintInOrder(view, byColours, ColourGroupedOrder(view, changed, state.sgrAttribute),
+                 coloursText);
+    bool coloursCheaper = coloursText.size() < rowsText.size();
+    state = coloursCheaper ? byColours : byRows;
+    out += coloursCheaper ? coloursText : rowsText;
 }
 
 // ---- Hint row ---------------------------------------------------------------

@@ -1,7 +1,9 @@
 // Frames: what the terminal must be sent so that it shows the emulated
-// screen. Only what changed since the last frame is sent, with the cheapest
-// cursor movement and the colour state tracked, in one buffer wrapped in
-// synchronized output (mode 2026) so that no terminal shows half a frame.
+// screen. Only what changed since the last frame is sent, in screen order or
+// colour by colour (each colour set once), whichever is shorter, with the
+// cheapest cursor movement (CR, LF and BS among it) and the colour state
+// tracked, in one buffer wrapped in synchronized output (mode 2026) so that no
+// terminal shows half a frame.
 #pragma once
 
 #include <string>

@@ -414,9 +414,16 @@ void KeepScreenForInterrupt() {
     session.interruptScreenKept = true;
 }
 
+// The first one enters the terminal but shows nothing: the screen then is
+// the banner, which the program replaces at once, and its first frame would
+// only be sent to be painted over. The next frame comes at the first wait
+// for input, or once the frame pace allows.
 void WaitForRetrace() {
     LookAtSignals();
-    if (!session.entered || Clock::now() - session.lastFrame >= refreshInterval) {
+    if (!session.entered) {
+        EnterTerminal();
+        session.lastFrame = Clock::now();
+    } else if (Clock::now() - session.lastFrame >= refreshInterval) {
         ShowScreen();
     }
 }

@@ -32,9 +32,9 @@ struct TermCell {
     bool blink = false;
 };
 
-// Anything it does not know, a raw control byte, a relative move or text
-// while the cursor waits at the right margin (where terminals disagree) is
-// recorded as an error.
+// Anything it does not know, a raw control byte other than CR, LF and BS, a
+// relative move or text while the cursor waits at the right margin (where
+// terminals disagree) is recorded as an error.
 struct TestTerminal {
     int columns = 0;
     int rows = 0;
@@ -226,6 +226,23 @@ void ParseEscape(TestTerminal& t, std::string_view& bytes) {
     bytes.remove_prefix(i);
 }
 
+// LF and BS where a frame may send them: not from the right margin, a LF
+// not on the last row (it would scroll), a BS not in column 1 (it would do
+// nothing).
+void ControlMove(TestTerminal& t, bool lineFeed) {
+    if (t.wrapPending) {
+        Error(t, lineFeed ? "LF from the right margin" : "BS from the right margin");
+    } else if (lineFeed && t.row == t.rows) {
+        Error(t, "LF on the last row scrolls");
+    } else if (!lineFeed && t.column == 1) {
+        Error(t, "BS in column 1");
+    } else if (lineFeed) {
+        ++t.row;
+    } else {
+        --t.column;
+    }
+}
+
 void Feed(TestTerminal& t, std::string_view bytes) {
     while (!bytes.empty()) {
         auto byte = static_cast<unsigned char>(bytes[0]);
@@ -234,6 +251,9 @@ void Feed(TestTerminal& t, std::string_view bytes) {
         } else if (byte == '\r') {
             t.column = 1;
             t.wrapPending = false;
+            bytes.remove_prefix(1);
+        } else if (byte == '\n' || byte == '\b') {
+            ControlMove(t, byte == '\n');
             bytes.remove_prefix(1);
         } else if (byte < 0x20 || byte == 0x7F) {
             Error(t, "raw control byte " + std::to_string(byte));
@@ -384,6 +404,11 @@ std::string Utf8(char32_t character) {
     return text;
 }
 
+// The bytes below space that a frame sends: ESC and the cursor moves.
+bool MayBeSent(unsigned char byte) {
+    return byte >= 0x20 || byte == 0x1B || byte == '\r' || byte == '\n' || byte == '\b';
+}
+
 std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -469,6 +494,124 @@ TEST_F(FrameTest, ChangesAFewCellsApartRewriteTheCellsBetween) {
     EXPECT_EQ(between.find('\x1b'), std::string::npos) << "two cells are cheaper than a move";
     std::string further = frame.substr(frame.find('Y'), frame.find('Z') - frame.find('Y'));
     EXPECT_LT(further.size(), 10u) << "a long gap is a move";
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+// The move between two changed cells of one colour, painted in screen order.
+TEST_F(FrameTest, ShortMovesAreCarriageReturnLineFeedAndBackspace) {
+    struct Case {
+        int firstColumn;
+        int firstRow;
+        int secondColumn;
+        int secondRow;
+        std::string move;
+        const char* note;
+    };
+    const Case cases[] = {
+        {5, 3, 1, 4, "\r\n", "start of the next row: CR LF"},
+        {5, 3, 5, 4, "\n\b", "the cell below: LF BS"},
+        {5, 3, 4, 5, "\n\n\b\b", "two down, two left"},
+        {5, 3, 6, 6, "\n\n\n", "three down in the same column"},
+        {5, 3, 6, 7, "\x1b[4B", "four down: the sequence is as short"},
+        {5, 3, 3, 4, "\n\b\b\b", "three left of the cell below: LF and BS"},
+        {9, 3, 3, 4, "\n\x1b[7D", "further left: LF, then a move"},
+        {5, 24, 5, 25, "\n\b", "into the last row"},
+        {80, 3, 1, 4, "\r\n", "from the right margin: CR first"},
+        {80, 3, 80, 4, "\x1b[4;80H", "from the right margin, no relative move"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        state = FrameState();
+        view.cursorVisible = false;
+        Frame();
+        Cell(c.firstColumn, c.firstRow) = {'X', 0x1F};
+        Cell(c.secondColumn, c.secondRow) = {'Y', 0x1F};
+        std::string frame = Frame();
+        std::size_t x = frame.find('X');
+        ASSERT_NE(x, std::string::npos) << c.note;
+        EXPECT_EQ(frame.substr(x + 1, frame.find('Y') - x - 1), c.move) << c.note;
+        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+    }
+}
+
+// The selector moving a highlighted block of 22 rows right by one column:
+// in each row the block's left cell goes back to the listing's colours and
+// the cell right of it takes the highlight. Painted colour by colour, each
+// colour is set once and the cells below one another are LF BS apart.
+TEST_F(FrameTest, OneColumnStepOfABlockPaintsColourByColour) {
+    constexpr TextAttribute listing = 0x1E;      // yellow on blue
+    constexpr TextAttribute highlighted = 0x7E;  // yellow on light grey
+    struct Case {
+        bool trueColour;
+        std::string highlight;  // the SGR from the listing's colours to the highlight's
+        const char* note;
+    };
+    const Case cases[] = {
+        {true, "\x1b[48;2;170;170;170m", "24-bit colour"},
+        {false, "\x1b[47m", "16 colours"},
+    };
+    // Rows 2 to 23, each of its own letter, B to W: one column of them.
+    std::string letters = "B";
+    for (char letter = 'C'; letter <= 'W'; ++letter) {
+        letters += "\n\b";
+        letters += letter;
+    }
+    for (const Case& c : cases) {
+        SetUp();
+        state = FrameState();
+        view.trueColour = c.trueColour;
+        view.cursorVisible = false;
+        for (int index = 0; index < screenCellCount; ++index) {
+            int row = index / screenColumnCount + 1;
+            int column = index % screenColumnCount + 1;
+            bool inBlock = row >= 2 && row <= 23 && column >= 10 && column <= 14;
+            cells[index] = {static_cast<std::uint8_t>('A' + row - 1),
+                            inBlock ? highlighted : listing};
+        }
+        Frame();
+        Cell(80, 25).character = 'z';
+        Frame();  // the listing's colours in force, the cursor at the right margin
+        for (int row = 2; row <= 23; ++row) {
+            Cell(10, row).attribute = listing;
+            Cell(15, row).attribute = highlighted;
+        }
+        // From the margin the absolute move is the shortest; the cells going
+        // back to the listing's colours first, those being in force.
+        std::string expected = "\x1b[?2026h\x1b[2;10H" + letters + "\x1b[2;15H" + c.highlight +
+                               letters + "\x1b[?2026l";
+        EXPECT_EQ(Frame(), expected) << c.note;
+        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+    }
+}
+
+// Eight colours one after another, twice: going colour by colour would cost
+// a move for every cell, so the row is written in screen order.
+TEST_F(FrameTest, ManyColoursAlongARowStayInScreenOrder) {
+    view.trueColour = false;
+    view.cursorVisible = false;
+    Frame();
+    for (int i = 0; i < 16; ++i) {
+        Cell(30 + i, 6) = {static_cast<std::uint8_t>('a' + i),
+                           static_cast<TextAttribute>((i % 8) << 4 | 0x0F)};
+    }
+    EXPECT_EQ(Frame(),
+              "\x1b[?2026h\x1b[6;30H"
+              "\x1b[40ma\x1b[44mb\x1b[42mc\x1b[46md\x1b[41me\x1b[45mf\x1b[43mg\x1b[47mh"
+              "\x1b[40mi\x1b[44mj\x1b[42mk\x1b[46ml\x1b[41mm\x1b[45mn\x1b[43mo\x1b[47mp"
+              "\x1b[?2026l");
+    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+// Two colours taking turns: each colour's cells are written with it once,
+// the cursor stepping over the others and back.
+TEST_F(FrameTest, TwoColoursTakingTurnsAreWrittenColourByColour) {
+    view.cursorVisible = false;
+    Frame();
+    const TextAttribute attributes[] = {0x1F, 0x4F, 0x1F, 0x4F};
+    for (int i = 0; i < 4; ++i) {
+        Cell(30 + i, 6) = {static_cast<std::uint8_t>('0' + i), attributes[i]};
+    }
+    EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[6;30H0\x1b[C2\b\b\x1b[48;2;170;0;0m1\x1b[C3\x1b[?2026l");
     EXPECT_EQ(Mismatches(terminal, view), "");
 }
 
@@ -576,7 +719,7 @@ TEST_F(FrameTest, HandMadeUnicodeCellsCannotControlOrWidenTheTerminal) {
         EXPECT_EQ(TermAt(terminal, 21, 8).glyph, U'a' + (7 * 80 + 20) % 26) << c.note;
         for (char byte : frame) {
             auto b = static_cast<unsigned char>(byte);
-            EXPECT_TRUE(b >= 0x20 || b == 0x1B || b == '\r') << c.note;
+            EXPECT_TRUE(MayBeSent(b)) << c.note;
         }
         EXPECT_EQ(Occurrences(frame, "\xc2\x9b"), 0u) << c.note;
         EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
@@ -734,7 +877,7 @@ TEST_F(FrameTest, NoScreenByteReachesTheTerminalRaw) {
     std::string frame = Frame();
     for (char byte : frame) {
         auto b = static_cast<unsigned char>(byte);
-        EXPECT_TRUE(b >= 0x20 || b == 0x1B || b == '\r') << "byte " << static_cast<int>(b);
+        EXPECT_TRUE(MayBeSent(b)) << "byte " << static_cast<int>(b);
     }
     EXPECT_EQ(Mismatches(terminal, view), "");
 }

@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/headless_device.h"
 #include "console/input_decode.h"
+#include "console/session.h"
 #include "console/terminal_device.h"
 #include "tests/support/headless_run.h"
 
@@ -343,13 +344,33 @@ TEST(WaitingKey, CtrlCDoesNotWaitBehindIt) {
 
 namespace {
 
+// The banner the program writes before its first wait is replaced at once by
+// the listing: the terminal is entered at the first retrace, but its first
+// frame is the listing, sent at the first wait for input.
+TEST(FirstFrame, IsTheScreenAtTheFirstWaitForInput) {
+    UseHeadlessDevice(HeadlessOptions{});
+    WriteLine("The banner");
+    WaitForRetrace();
+    EXPECT_NE(HeadlessOutput().find("\x1b[?1049h"), std::string::npos) << "terminal entered";
+    EXPECT_EQ(HeadlessOutput().find("\x1b[?2026h"), std::string::npos) << "a frame of the banner";
+    ClearScreen();
+    WriteLine("The listing");
+    PumpInput(false);
+    std::string output = HeadlessOutput();
+    std::size_t frame = output.find("\x1b[?2026h");
+    ASSERT_NE(frame, std::string::npos) << "no frame at the wait for input";
+    EXPECT_EQ(output.find("\x1b[?2026h", frame + 1), std::string::npos) << "one frame";
+    EXPECT_NE(output.find("The listing", frame), std::string::npos);
+    EXPECT_EQ(output.find("The banner"), std::string::npos);
+}
+
 // Long work shows its progress at most every 16 ms, and is quiet while it
 // lasts: the kitty keyboard flags popped, so that Ctrl+C is a signal.
 TEST(LongWork, ShowsProgressAtTheFramePaceAndIsQuiet) {
     HeadlessOptions kitty;
     kitty.kittyKeyboard = true;
     UseHeadlessDevice(kitty);
-    WaitForRetrace();  // the terminal entered, its first frame out
+    WaitForRetrace();  // the terminal entered
     HeadlessClearOutput();
     BeginLongWork();
     EXPECT_NE(HeadlessOutput().find("\x1b[<1u"), std::string::npos) << "flags popped";

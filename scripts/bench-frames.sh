@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Bytes that coltag sends the terminal, before and after the work in this
+# tree: its first output (and in how many frames), and the frame of a
+# one-column step of the 22-row filename block, in 24-bit and in 16 colours.
+# Each binary runs in a pseudo-terminal (scripts/bench/frame_bytes.py) that
+# answers the capability query as xterm does.
+# Usage: scripts/bench-frames.sh [before-revision]   (default: merge-base with main)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+before=${1:-$(git -C "$top" merge-base HEAD main)}
+jobs=$(nproc)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+build_binary() {  # source folder, build folder
+    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DCOLTAG_TESTS=OFF >/dev/null
+    cmake --build "$2" --target coltag -j"$jobs" >/dev/null
+}
+
+mkdir "$work/before"
+git -C "$top" archive "$before" | tar -x -C "$work/before"
+build_binary "$work/before" "$work/before-build"
+build_binary "$top" "$top/build-bench"
+
+printf '%-8s %-10s %12s %7s %10s\n' run colours first-bytes frames step-bytes
+for run in before after; do
+    binary="$top/build-bench/coltag"
+    if [ "$run" = before ]; then
+        binary="$work/before-build/coltag"
+    fi
+    for colours in truecolour 16colours; do
+        read -r first frames step < <(python3 "$top/scripts/bench/frame_bytes.py" "$binary" "$colours")
+        printf '%-8s %-10s %12s %7s %10s\n' "$run" "$colours" "$first" "$frames" "$step"
+    done
+done
