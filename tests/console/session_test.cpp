@@ -355,7 +355,7 @@ TEST(FirstFrame, IsTheScreenAtTheFirstWaitForInput) {
     EXPECT_EQ(HeadlessOutput().find("\x1b[?2026h"), std::string::npos) << "a frame of the banner";
     ClearScreen();
     WriteLine("The listing");
-    PumpInput(false);
+    PumpInput(true);
     std::string output = HeadlessOutput();
     std::size_t frame = output.find("\x1b[?2026h");
     ASSERT_NE(frame, std::string::npos) << "no frame at the wait for input";
