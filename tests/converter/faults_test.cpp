@@ -18,15 +18,6 @@
 
 namespace {
 
-const char* const fourFileList =
-    "a.mp3 Tia\n"
-    "b.mp3 Tib\n"
-    "c.mp3 Tic\n"
-    "d.mp3 Tid\n";
-
-const std::string storedTag = "TAG" + Padded("Old", 30) + Padded("Band", 30) + Padded("", 30) +
-                              "1999" + Padded("", 30) + "\x11";
-
 void WriteFourFiles(const TempFolder& folder, bool bTagged) {
     folder.Write("list.txt", fourFileList);
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {

@@ -60,6 +60,17 @@ inline std::string ExpectedTag(const std::string& artist, const std::string& tit
            Padded("", 30) + "\x0c";
 }
 
+// Four names in columns 1-5 of rows 1-4, titles in columns 7-10.
+inline const char* const fourFileList =
+    "a.mp3 Tia\n"
+    "b.mp3 Tib\n"
+    "c.mp3 Tic\n"
+    "d.mp3 Tid\n";
+
+// A stored tag with a title, an artist, a year and genre 17.
+inline const std::string storedTag = "TAG" + Padded("Old", 30) + Padded("Band", 30) +
+                                     Padded("", 30) + "1999" + Padded("", 30) + "\x11";
+
 // A key as a terminal with releases sends it, with a Shift key held around it.
 inline void PushShifted(std::uint32_t shiftKey, std::uint32_t key, int times) {
     HeadlessPushEvent(KeyPress(shiftKey));

@@ -11,16 +11,6 @@
 
 namespace {
 
-// Four names in columns 1-5 of rows 1-4, titles in columns 7-10.
-const char* const fourFileList =
-    "a.mp3 Tia\n"
-    "b.mp3 Tib\n"
-    "c.mp3 Tic\n"
-    "d.mp3 Tid\n";
-
-const std::string storedTag = "TAG" + Padded("Old", 30) + Padded("Band", 30) + Padded("", 30) +
-                              "1999" + Padded("", 30) + "\x11";
-
 enum class Target { Plain, Missing, ReadOnly, Tagged, Id3v2 };
 
 struct SummaryCase {
