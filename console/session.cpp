@@ -290,17 +290,16 @@ void ReadTerminal(int timeoutMs) {
     }
 }
 
-// While a key from a press-only terminal waits to be read, the keys behind
-// it wait too; mouse reports and sizes go on, so that a program following
-// the mouse (a drag) is not held up by a key it reads only afterwards, and
-// so do Ctrl+C and Ctrl+Z, which the program never reads.
 bool ScreenHidden() {
     return session.terminalColumns < screenColumnCount || session.terminalRows < screenRowCount;
 }
 
-// While the size notice hides the screen, keys and mouse reports wait for it
-// to show again: nobody steers a selection that cannot be seen. Sizes and
-// Ctrl+C or Ctrl+Z still come through.
+// While a key from a press-only terminal waits to be read, the keys behind
+// it wait too; mouse reports and sizes go on, so that a program following
+// the mouse (a drag) is not held up by a key it reads only afterwards, and
+// so do Ctrl+C and Ctrl+Z, which the program never reads. While the size
+// notice hides the screen, keys and mouse reports wait for it to show again:
+// nobody steers a selection that cannot be seen.
 bool Deliverable(const InputEvent& event, bool keysWait) {
     if (event.kind == InputEvent::Kind::Resize ||
         (event.kind == InputEvent::Kind::Key && IsJobControlKey(event.key))) {
@@ -397,10 +396,7 @@ void CheckIn() {
         return;  // the signals' own actions still hold
     }
     SetQuiet(session.longWork);
-    LookAtSignals();
-    if (Clock::now() - session.lastFrame >= refreshInterval) {
-        ShowScreen();
-    }
+    WaitForRetrace();
 }
 
 void SetInterruptLine(std::string_view line) {

@@ -87,8 +87,8 @@ ssize_t ReadFile(char* into, std::string_view place) {
 }
 
 // Moves the bytes not yet taken to the front and reads the next block after
-// them; false when the text has no more bytes to add.
-// A long read is a place where an interrupt may end the run.
+// them; false when the text has no more bytes to add. Each block is a place
+// where an interrupt may end a long read.
 bool ReadNextBlock(std::string_view place) {
     CheckIn();
     if (textEnded) {

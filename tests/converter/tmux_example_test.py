@@ -23,30 +23,25 @@ class ExampleRun(unittest.TestCase):
         self.session.close()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def mark(self, moves):
-        for keys, times in moves:
-            self.session.keys(keys, times=times)
-        self.session.keys("Enter")
-
     def test_example_is_tagged(self):
         s = self.session
         s.wait_for("Select the block of Filename!")
-        self.mark([("C-Down", 3), ("S-Up", 15), ("S-Right", 6)])  # rows 4-7, columns 1-7
+        s.mark([("C-Down", 3), ("S-Up", 15), ("S-Right", 6)])  # rows 4-7, columns 1-7
         s.wait_for("+SelectedArea+")
         s.keys("Right")
         s.type(".mp3")
         s.wait_for("+SelectedArea+.mp3")
         s.keys("Enter")
         s.wait_for("Select the block of Artist!")
-        self.mark([("Right", 3), ("S-Right", 9)])  # columns 10-19
+        s.mark([("Right", 3), ("S-Right", 9)])  # columns 10-19
         s.wait_for("Select the block of Title!")
-        self.mark([("Right", 4), ("S-Right", 23)])  # columns 23-46
+        s.mark([("Right", 4), ("S-Right", 23)])  # columns 23-46
         s.wait_for("Select the block of Album!")
-        self.mark([("Right", 3), ("S-Right", 13)])  # columns 49-62
+        s.mark([("Right", 3), ("S-Right", 13)])  # columns 49-62
         s.wait_for("Select the block of Comment!")
-        self.mark([("Right", 8), ("S-Right", 9)])  # columns 70-79
+        s.mark([("Right", 8), ("S-Right", 9)])  # columns 70-79
         s.wait_for("Select the block of Year!")
-        self.mark([("Left", 14), ("S-Right", 3)])  # columns 65-68
+        s.mark([("Left", 14), ("S-Right", 3)])  # columns 65-68
         shown = s.wait_for("file is already TAGged!")
         self.assertIn("track03.mp3 file is already TAGged!", shown)
         self.assertIn("Accept choice for all files", shown)

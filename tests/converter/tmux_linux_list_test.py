@@ -40,26 +40,21 @@ class LinuxListRun(unittest.TestCase):
         self.session.close()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def mark(self, moves):
-        for keys, times in moves:
-            self.session.keys(keys, times=times)
-        self.session.keys("Enter")
-
     def test_names_are_found_and_tags_are_latin1(self):
         s = self.session
         shown = s.wait_for("Select the block of Filename!")
         self.assertIn("01 - Ace of Spades.mp3  Motörhead       Ace of Spades", shown)
         self.assertIn("04 - Łódź.mp3           Ewa Żak         Łódź", shown)
-        self.mark([("C-Down", 1), ("S-Up", 17), ("S-Right", 21)])  # rows 2-5, columns 1-22
+        s.mark([("C-Down", 1), ("S-Up", 17), ("S-Right", 21)])  # rows 2-5, columns 1-22
         s.wait_for("+SelectedArea+")
         s.keys("Enter")
         s.wait_for("Select the block of Artist!")
-        self.mark([("Right", 3), ("S-Right", 8)])  # columns 25-33
+        s.mark([("Right", 3), ("S-Right", 8)])  # columns 25-33
         s.wait_for("Select the block of Title!")
-        self.mark([("Right", 8), ("S-Right", 13)])  # columns 41-54
+        s.mark([("Right", 8), ("S-Right", 13)])  # columns 41-54
         s.wait_for("Select the block of Album!")
         # One row: collapse to row 2, up to the header, columns 8-24.
-        self.mark([("S-Up", 1), ("Up", 1), ("Left", 46), ("S-Right", 16)])
+        s.mark([("S-Up", 1), ("Up", 1), ("Left", 46), ("S-Right", 16)])
         s.wait_for("Select the block of Comment!")
         s.keys("Escape")
         s.wait_for("Select the block of Year!")

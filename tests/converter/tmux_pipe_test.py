@@ -34,27 +34,22 @@ class PipeRun(unittest.TestCase):
         self.session = TmuxSession(command)
         return self.session
 
-    def mark(self, moves):
-        for keys, times in moves:
-            self.session.keys(keys, times=times)
-        self.session.keys("Enter")
-
     def test_process_substitution_is_listed_and_tags_the_files(self):
         s = self.start("<(cat tracks.txt)")
         shown = s.wait_for("Select the block of Filename!")
         with open(os.path.join(self.scratch, "tracks.txt")) as listing:
             for line in listing.read().splitlines():
                 self.assertIn(line, shown)
-        self.mark([("C-Down", 3), ("S-Up", 15), ("S-Right", 6)])  # rows 4-7, columns 1-7
+        s.mark([("C-Down", 3), ("S-Up", 15), ("S-Right", 6)])  # rows 4-7, columns 1-7
         s.wait_for("+SelectedArea+")
         s.keys("Right")
         s.type(".mp3")
         s.wait_for("+SelectedArea+.mp3")
         s.keys("Enter")
         s.wait_for("Select the block of Artist!")
-        self.mark([("Right", 3), ("S-Right", 9)])  # columns 10-19
+        s.mark([("Right", 3), ("S-Right", 9)])  # columns 10-19
         s.wait_for("Select the block of Title!")
-        self.mark([("Right", 4), ("S-Right", 23)])  # columns 23-46
+        s.mark([("Right", 4), ("S-Right", 23)])  # columns 23-46
         for field in ("Album", "Comment", "Year"):
             s.wait_for("Select the block of %s!" % field)
             s.keys("Escape")

@@ -44,6 +44,12 @@ class TmuxSession:
         self.tmux("send-keys", "-t", "t", "-l", text)
         time.sleep(0.05)
 
+    def mark(self, moves):
+        """Keys (tmux names, each with how many times), then Enter."""
+        for keys, times in moves:
+            self.keys(keys, times=times)
+        self.keys("Enter")
+
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
 
