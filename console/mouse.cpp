@@ -80,8 +80,7 @@ void HideMouse() {
     }
 }
 
-MouseState ReadMouse() {
-    PumpInput(true);
+MouseState ReportedMouseState() {
     return mouse.present ? mouse.state : MouseState{0, 0, 0};
 }
 

@@ -1,6 +1,7 @@
 // The mouse: reports from the terminal in cells become a pointer in the
 // virtual 640x200 pixels (8 a cell both ways), held inside the limits. The
-// operations of console.h for the mouse live here.
+// operations of console.h for the mouse live here, but for ReadMouse, which
+// looks at the input (input_pump.cpp).
 #pragma once
 
 #include "console/console.h"
@@ -17,3 +18,5 @@ void ResetMouseState();
 bool MousePointerShown();
 // Where the pointer is now, without a look at the device.
 MouseState MousePointer();
+// What ReadMouse reports: the pointer and buttons, all 0 without a mouse.
+MouseState ReportedMouseState();

@@ -10,7 +10,6 @@
 
 #include "console/codepage.h"
 #include "console/console.h"
-#include "console/session.h"
 
 namespace {
 
@@ -429,38 +428,9 @@ void ReleasePendingTap() {
     }
 }
 
-// The letter a control character is named by, as terminals choose it: the
-// key's own when it is Latin, else the one at its place on a US keyboard
-// (Ctrl and the Cyrillic key at C is still Ctrl+C).
-std::uint32_t ControlLetter(const KeyEvent& event) {
-    return event.key < 0x80 ? event.key : event.baseKey;
-}
-
-// Ctrl+C and Ctrl+Z belong to the run, not to the program.
-bool TakeJobControlKey(const KeyEvent& event) {
-    if (!IsJobControlKey(event)) {
-        return false;
-    }
-    if (event.action == KeyAction::Press) {
-        if (ControlLetter(event) == 'c') {
-            InterruptRun();
-        }
-        SuspendRun();
-    }
-    return true;
-}
-
 }  // namespace
 
-bool IsJobControlKey(const KeyEvent& event) {
-    std::uint32_t letter = ControlLetter(event);
-    return (event.modifiers & ModifierControl) != 0 && (letter == 'c' || letter == 'z');
-}
-
 void DeliverKeyEvent(const KeyEvent& event) {
-    if (TakeJobControlKey(event)) {
-        return;
-    }
     KeyPlace place = PlaceOf(event);
     if (event.action == KeyAction::Release) {
         ReleaseKey(place.code);
@@ -488,13 +458,14 @@ void ResetKeyboard() {
     keyboard = Keyboard{};
 }
 
-std::uint8_t GetKey() {
+bool TypedByteWaiting() {
+    return keyboard.secondHalfWaiting || keyboard.typeAheadCount > 0;
+}
+
+std::uint8_t TakeTypedByte() {
     if (keyboard.secondHalfWaiting) {
         keyboard.secondHalfWaiting = false;
         return keyboard.secondHalf;
-    }
-    while (keyboard.typeAheadCount == 0) {
-        PumpInput(true);
     }
     TypeAheadEntry entry = TakeFromTypeAhead();
     if (keyboard.tap.unreadEntries > 0) {
@@ -505,14 +476,6 @@ std::uint8_t GetKey() {
         keyboard.secondHalf = entry.scanCode;
     }
     return entry.character;
-}
-
-bool KeyWaiting() {
-    // A look, not a wait. Events that put nothing in the buffer (releases,
-    // modifiers, mouse reports) must not hide the keys typed behind them.
-    while (!keyboard.secondHalfWaiting && keyboard.typeAheadCount == 0 && PumpInput(false)) {
-    }
-    return keyboard.secondHalfWaiting || keyboard.typeAheadCount > 0;
 }
 
 ShiftState ShiftKeys() {
@@ -529,8 +492,4 @@ void UnhookKeyboard() {
 
 KeyboardHook CurrentKeyboardHook() {
     return keyboard.hook;
-}
-
-void PollKeyboard() {
-    PumpInput(true);
 }

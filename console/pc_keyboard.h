@@ -2,7 +2,8 @@
 // codes (make code, break code = make + 0x80, 0xE0 before the grey keys and
 // the right Alt and Control). Unhooked, they fill the type-ahead buffer of
 // character and scan code pairs and the Shift state; hooked, the hook gets
-// every byte. The operations of console.h for the keyboard live here.
+// every byte. The operations of console.h for the keyboard state live here;
+// those that read the keyboard are in input_pump.cpp.
 #pragma once
 
 #include "console/input_event.h"
@@ -21,9 +22,11 @@ bool ReleaseTappedKeys();
 // modifiers.
 bool TapAwaitingRead();
 
-// Ctrl+C and Ctrl+Z, which end or stop the run whatever the program does: they
-// wait behind no other key.
-bool IsJobControlKey(const KeyEvent& event);
+// The BIOS bytes the program reads (GetKey): a character, or 0 and then the
+// extended code.
+bool TypedByteWaiting();
+// Only while TypedByteWaiting.
+std::uint8_t TakeTypedByte();
 
 // Empties the buffer, lets every key go and unhooks (a fresh keyboard).
 void ResetKeyboard();

@@ -17,8 +17,7 @@
 #include "console/console.h"
 #include "console/frame_output.h"
 #include "console/input_decode.h"
-#include "console/mouse.h"
-#include "console/pc_keyboard.h"
+#include "console/input_queue.h"
 #include "console/screen.h"
 #include "console/session_control.h"
 #include "console/signals.h"
@@ -28,9 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A wait for input sleeps until input or a signal comes, or the wait for
-// the rest of a sequence is over: an idle program never wakes up.
-constexpr int untilInput = -1;
 // How long a lone ESC waits for the rest of a sequence.
 constexpr auto escapeWait = std::chrono::milliseconds(30);
 constexpr auto refreshInterval = std::chrono::milliseconds(16);
@@ -61,13 +57,12 @@ struct Session {
     TerminalCapabilities capabilities;
     InputDecoder decoder;
     std::string pendingBytes;
-    std::deque<InputEvent> pendingEvents;
+    std::deque<InputEvent> pendingEvents;  // decoded, not yet queued for the program
     FrameState frame;
     int terminalColumns = 80;
     int terminalRows = 25;
     bool brightBackground = false;
     Clock::time_point lastFrame{};
-    int emptyLooks = 0;                // looks at the terminal in a row that found nothing
     Clock::time_point tailDeadline{};  // until when pendingBytes may still grow
     // Long work: the program works without reading keys, so the keys that
     // end or stop it must raise their signals. The terminal is quiet while
@@ -170,18 +165,21 @@ void SetModes() {
     ExitProcess(1);
 }
 
+void RouteEvents(const std::vector<InputEvent>& events);
+
 void EnterTerminal() {
     if (!device->isTerminal() || !device->enterRawMode()) {
         NoTerminal();
     }
     InstallSignalHandlers();
-    session.capabilities =
-        QueryCapabilities(session.decoder, session.pendingBytes, session.pendingEvents);
+    std::deque<InputEvent> typed;  // keys typed during the query
+    session.capabilities = QueryCapabilities(session.decoder, session.pendingBytes, typed);
     session.decoder.kittyActive = session.capabilities.kittyKeyboard;
-    session.tailDeadline = Clock::now() + escapeWait;  // for keys typed during the query
+    session.tailDeadline = Clock::now() + escapeWait;
     device->size(session.terminalColumns, session.terminalRows);
     SetModes();
     session.entered = true;
+    RouteEvents({typed.begin(), typed.end()});
 }
 
 void LeaveTerminal() {
@@ -221,9 +219,26 @@ void ShowScreen() {
     session.lastFrame = Clock::now();
 }
 
+bool ScreenHidden() {
+    return session.terminalColumns < screenColumnCount || session.terminalRows < screenRowCount;
+}
+
+// Keys and mouse reports wait while the size notice hides the screen: nobody
+// steers a selection that cannot be seen.
+void QueueHeldInput() {
+    if (ScreenHidden()) {
+        return;
+    }
+    for (const InputEvent& event : session.pendingEvents) {
+        QueueInput(event);
+    }
+    session.pendingEvents.clear();
+}
+
 void TakeNewSize() {
     device->size(session.terminalColumns, session.terminalRows);
     InvalidateFrame(session.frame);
+    QueueHeldInput();
 }
 
 void Resume() {
@@ -257,12 +272,45 @@ void LookAtSignals() {
     }
 }
 
+// The letter a control character is named by, as terminals choose it: the
+// key's own when it is Latin, else the one at its place on a US keyboard
+// (Ctrl and the Cyrillic key at C is still Ctrl+C).
+std::uint32_t ControlLetter(const KeyEvent& event) {
+    return event.key < 0x80 ? event.key : event.baseKey;
+}
+
+// Ctrl+C and Ctrl+Z belong to the run, not to the program: they act as soon
+// as they come, as the terminal's own signals would, ahead of the keys that
+// wait.
+void Route(const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::Resize) {
+        TakeNewSize();
+    } else if (event.kind == InputEvent::Kind::Key && IsJobControlKey(event.key)) {
+        if (event.key.action != KeyAction::Press) {
+            return;
+        }
+        if (ControlLetter(event.key) == 'c') {
+            InterruptRun();
+        }
+        SuspendRun();
+    } else {
+        session.pendingEvents.push_back(event);
+    }
+}
+
+void RouteEvents(const std::vector<InputEvent>& events) {
+    for (const InputEvent& event : events) {
+        Route(event);
+    }
+    QueueHeldInput();
+}
+
 void Decode(bool final) {
     std::vector<InputEvent> events;
     TerminalReplies replies;
     std::size_t used = DecodeInput(session.decoder, session.pendingBytes, final, events, replies);
     session.pendingBytes.erase(0, used);
-    session.pendingEvents.insert(session.pendingEvents.end(), events.begin(), events.end());
+    RouteEvents(events);
 }
 
 int MillisecondsUntil(Clock::time_point moment) {
@@ -280,8 +328,10 @@ void ReadTerminal(int timeoutMs) {
         timeoutMs = timeoutMs < 0 ? tailLeft : std::min(timeoutMs, tailLeft);
     }
     bool closed = false;
-    if (device->read(session.pendingBytes, session.pendingEvents, timeoutMs, closed)) {
+    std::deque<InputEvent> deviceEvents;  // from a device that decodes its own input
+    if (device->read(session.pendingBytes, deviceEvents, timeoutMs, closed)) {
         session.tailDeadline = Clock::now() + escapeWait;
+        RouteEvents({deviceEvents.begin(), deviceEvents.end()});
         Decode(false);
     } else if (closed) {
         EndProgram(128 + SIGHUP);
@@ -290,83 +340,24 @@ void ReadTerminal(int timeoutMs) {
     }
 }
 
-bool ScreenHidden() {
-    return session.terminalColumns < screenColumnCount || session.terminalRows < screenRowCount;
-}
-
-// While a key from a press-only terminal waits to be read, the keys behind
-// it wait too; mouse reports and sizes go on, so that a program following
-// the mouse (a drag) is not held up by a key it reads only afterwards, and
-// so do Ctrl+C and Ctrl+Z, which the program never reads. While the size
-// notice hides the screen, keys and mouse reports wait for it to show again:
-// nobody steers a selection that cannot be seen.
-bool Deliverable(const InputEvent& event, bool keysWait) {
-    if (event.kind == InputEvent::Kind::Resize ||
-        (event.kind == InputEvent::Kind::Key && IsJobControlKey(event.key))) {
-        return true;
-    }
-    if (ScreenHidden()) {
-        return false;
-    }
-    return !keysWait || event.kind != InputEvent::Kind::Key;
-}
-
-std::deque<InputEvent>::iterator NextDeliverable(bool keysWait) {
-    return std::find_if(
-        session.pendingEvents.begin(), session.pendingEvents.end(),
-        [keysWait](const InputEvent& event) { return Deliverable(event, keysWait); });
-}
-
-bool NextEvent(InputEvent& event, int timeoutMs, bool keysWait) {
-    if (NextDeliverable(keysWait) == session.pendingEvents.end()) {
-        ReadTerminal(timeoutMs);
-        LookAtSignals();
-    }
-    auto next = NextDeliverable(keysWait);
-    if (next == session.pendingEvents.end()) {
-        return false;
-    }
-    event = *next;
-    session.pendingEvents.erase(next);
-    return true;
-}
-
-void Deliver(const InputEvent& event) {
-    switch (event.kind) {
-        case InputEvent::Kind::Key:
-            DeliverKeyEvent(event.key);
-            break;
-        case InputEvent::Kind::Mouse:
-            DeliverMouseEvent(event.mouse);
-            break;
-        case InputEvent::Kind::Resize:
-            TakeNewSize();
-            break;
-    }
-}
-
 }  // namespace
 
-// A frame goes out only from a look that may wait, never from one that only
-// checks for keys: the selector drops the keys typed ahead with the latter,
-// so a key sent once the screen shows a step always comes after the drop.
-bool PumpInput(bool mayWait) {
+void PrepareForInput(bool showFrame) {
     SetQuiet(false);
     LookAtSignals();
-    if (mayWait || !session.entered) {
+    if (showFrame || !session.entered) {
         ShowScreen();
     }
-    bool delivered = ReleaseTappedKeys();
-    if (!delivered) {
-        InputEvent event;
-        bool idle = session.emptyLooks >= 2;
-        delivered = NextEvent(event, mayWait && idle ? untilInput : 0, TapAwaitingRead());
-        if (delivered) {
-            Deliver(event);
-        }
-    }
-    session.emptyLooks = delivered ? 0 : session.emptyLooks + 1;
-    return delivered;
+}
+
+void ReadTerminalInput(int timeoutMs) {
+    ReadTerminal(timeoutMs);
+    LookAtSignals();
+}
+
+bool IsJobControlKey(const KeyEvent& event) {
+    std::uint32_t letter = ControlLetter(event);
+    return (event.modifiers & ModifierControl) != 0 && (letter == 'c' || letter == 'z');
 }
 
 [[noreturn]] void EndInterrupted(int exitCode) {
@@ -481,10 +472,6 @@ void SuspendRun() {
     Resume();
 }
 
-void ResetSession() {
+void ResetTerminalSession() {
     session = Session{};
-    ResetScreen();
-    ResetKeyboard();
-    ResetMouseState();
-    RestoreFont();
 }

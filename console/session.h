@@ -2,16 +2,25 @@
 // out, frames shown when the program waits, input taken one event at a time.
 #pragma once
 
-// Shows the screen, then takes one event from the terminal and delivers it:
-// a key to the PC keyboard, a mouse report to the mouse, a size to the
-// display. True when it delivered anything.
-//
-// With mayWait, once two looks in a row have found nothing, it sleeps until
-// the terminal sends something or a signal comes, so that a program polling
-// for input uses no processor time and does not wake up. The looks right after a change never wait: a
-// caller that notes the state at the start of its wait for a change sees the
-// state as it is, not the change it is about to wait for.
-bool PumpInput(bool mayWait);
+#include "console/input_event.h"
+
+// A wait for input that sleeps until input or a signal comes.
+constexpr int untilInput = -1;
+
+// Before a look at the input: the terminal as a wait for keys wants it, the
+// signals taken up, and with showFrame (a look that may wait) the screen
+// shown. The first call enters the terminal.
+void PrepareForInput(bool showFrame);
+
+// Reads what the terminal sends within timeoutMs (untilInput: until it sends
+// something), decodes it and queues the keys and mouse reports for the
+// program (input_queue.h). A size change is taken here; Ctrl+C and Ctrl+Z end
+// or stop the run at once; while the terminal is too small for the screen,
+// keys and mouse reports are held back until it shows again.
+void ReadTerminalInput(int timeoutMs);
+
+// Ctrl+C and Ctrl+Z, which end or stop the run whatever the program does.
+bool IsJobControlKey(const KeyEvent& event);
 
 // Whether the terminal reports a mouse.
 bool TerminalHasMouse();

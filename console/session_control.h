@@ -2,3 +2,5 @@
 #pragma once
 
 void ResetSession();
+// The session's part of it: the terminal's state forgotten.
+void ResetTerminalSession();

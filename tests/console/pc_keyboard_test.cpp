@@ -425,54 +425,6 @@ TEST_F(KeyboardTest, TapPressedUnhookedIsFreedEvenWhenHookedMeanwhile) {
     EXPECT_TRUE(ShiftIs(false, false));
 }
 
-// ---- Ctrl+C and Ctrl+Z ----------------------------------------------------
-
-struct ControlC {
-    const char* note;
-    Key key;
-    bool interrupts;
-};
-
-// The kitty protocol names a key by its layout's character and reports the
-// US key at its place as the base key.
-const ControlC controlCCases[] = {
-    {"Ctrl+C", {'c', ModifierControl}, true},
-    {"Ctrl+Shift+C", {'c', ModifierControl | ModifierShift}, true},
-    {"Cyrillic layout: the key at C", {0x0441, ModifierControl, 0, 'c'}, true},
-    {"Dvorak: C is where the US I is", {'c', ModifierControl, 0, 'i'}, true},
-    {"Dvorak: J is where the US C is", {'j', ModifierControl, 0, 'c'}, false},
-    {"Cyrillic key elsewhere", {0x0430, ModifierControl, 0, 'f'}, false},
-};
-
-TEST_F(KeyboardTest, CtrlCInterruptsTheRun) {
-    for (const ControlC& row : controlCCases) {
-        for (bool hooked : {false, true}) {
-            ChildRun run = RunInChild(
-                HeadlessOptions{}, [] {},
-                [hooked, &row] {
-                    if (hooked) {
-                        HookKeyboard(RecordByte);
-                    }
-                    Press(row.key);
-                });
-            EXPECT_EQ(run.exitCode == 130, row.interrupts)
-                << row.note << (hooked ? ", hooked" : ", unhooked");
-        }
-    }
-}
-
-// Before the terminal is entered there is nothing to suspend, so this runs in
-// the test process.
-TEST_F(KeyboardTest, CtrlZReachesNeitherHookNorBuffer) {
-    HookKeyboard(RecordByte);
-    Stroke({'z', ModifierControl});
-    Tap({'z', ModifierControl});
-    EXPECT_EQ(hookBytes, Bytes{});
-    UnhookKeyboard();
-    Stroke({'z', ModifierControl});
-    EXPECT_EQ(DrainKeys(), Bytes{});
-}
-
 }  // namespace
 
 namespace {

@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/headless_device.h"
 #include "console/input_decode.h"
+#include "console/input_pump.h"
 #include "console/session.h"
 #include "console/terminal_device.h"
 #include "tests/support/headless_run.h"
@@ -338,6 +339,92 @@ TEST(WaitingKey, CtrlCDoesNotWaitBehindIt) {
             return std::string("the drag went on");
         });
     EXPECT_EQ(got, "exit 130");
+}
+
+// ---- Ctrl+C and Ctrl+Z -----------------------------------------------------
+
+InputEvent ControlKey(std::uint32_t key, std::uint8_t modifiers, std::uint32_t baseKey,
+                      KeyAction action) {
+    InputEvent event;
+    event.key.key = key;
+    event.key.baseKey = baseKey;
+    event.key.modifiers = modifiers;
+    event.key.action = action;
+    event.key.reportsRelease = true;
+    return event;
+}
+
+struct ControlC {
+    const char* note;
+    std::uint32_t key;
+    std::uint8_t modifiers;
+    std::uint32_t baseKey;
+    bool interrupts;
+};
+
+// The kitty protocol names a key by its layout's character and reports the
+// US key at its place as the base key.
+const ControlC controlCCases[] = {
+    {"Ctrl+C", 'c', ModifierControl, 0, true},
+    {"Ctrl+Shift+C", 'c', ModifierControl | ModifierShift, 0, true},
+    {"Cyrillic layout: the key at C", 0x0441, ModifierControl, 'c', true},
+    {"Dvorak: C is where the US I is", 'c', ModifierControl, 'i', true},
+    {"Dvorak: J is where the US C is", 'j', ModifierControl, 'c', false},
+    {"Cyrillic key elsewhere", 0x0430, ModifierControl, 'f', false},
+};
+
+TEST(JobControlKeys, CtrlCInterruptsTheRunHookedOrNot) {
+    for (const ControlC& row : controlCCases) {
+        for (bool hooked : {false, true}) {
+            ChildRun run = RunInChild(
+                HeadlessOptions{},
+                [&row] {
+                    HeadlessPushEvent(
+                        ControlKey(row.key, row.modifiers, row.baseKey, KeyAction::Press));
+                },
+                [hooked] {
+                    if (hooked) {
+                        HookKeyboard([](std::uint8_t) {});
+                    }
+                    for (int look = 0; look < 4; ++look) {
+                        PollKeyboard();
+                    }
+                });
+            EXPECT_EQ(run.exitCode == 130, row.interrupts)
+                << row.note << (hooked ? ", hooked" : ", unhooked");
+        }
+    }
+}
+
+std::string hookBytes;
+
+// Ctrl+Z stops the run and is gone: the key typed after it is the first that
+// the hook or the buffer gets.
+TEST(JobControlKeys, CtrlZReachesNeitherHookNorBuffer) {
+    for (bool hooked : {false, true}) {
+        ChildRun run = RunInChild(
+            HeadlessOptions{},
+            [] {
+                HeadlessPushBurst({ControlKey('z', ModifierControl, 0, KeyAction::Press),
+                                   ControlKey('z', ModifierControl, 0, KeyAction::Release),
+                                   KeyPress('x', 0, 'x'), KeyRelease('x')});
+            },
+            [hooked] {
+                hookBytes.clear();
+                if (hooked) {
+                    HookKeyboard(
+                        [](std::uint8_t code) { hookBytes += std::to_string(code) + " "; });
+                    for (int look = 0; look < 4; ++look) {
+                        PollKeyboard();
+                    }
+                } else {
+                    hookBytes = std::to_string(GetKey());
+                }
+                WriteText(hookBytes);
+            });
+        EXPECT_EQ(RowText(run.cells.data(), 1).substr(0, 10), hooked ? "45 173    " : "120       ")
+            << (hooked ? "hooked" : "unhooked");
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/input_decode.h"
 #include "console/pc_keyboard.h"
+#include "console/session.h"
 #include "dialog/key_state_table.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "console/input_pump.h"
 #include "console/session.h"
 #include "tests/selector/selector_child_run.h"
 
