@@ -1,7 +1,6 @@
 // Capability queries.
 #include "console/capabilities.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -17,7 +16,6 @@ constexpr char attributesQuery[] = "\x1b[c";
 // DECRQM states of a mode that is set, for the time or for good.
 constexpr int modeSet = 1;
 constexpr int modePermanentlySet = 3;
-constexpr int answerWaitMs = 1000;
 
 bool EnvironmentIs(const char* name, const char* value) {
     const char* setting = device->environment(name);
@@ -29,48 +27,26 @@ bool EnvironmentStartsWith(const char* name, const char* prefix) {
     return setting != nullptr && std::strncmp(setting, prefix, std::strlen(prefix)) == 0;
 }
 
-// Reads until the device attributes answer comes or the wait runs out.
-TerminalReplies AwaitReplies(InputDecoder& decoder, std::string& bytes,
-                             std::deque<InputEvent>& events) {
-    TerminalReplies replies;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs);
-    while (!replies.primaryAttributes) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            break;
-        }
-        bool closed = false;
-        device->read(bytes, events, static_cast<int>(left.count()), closed);
-        if (closed) {
-            break;
-        }
-        std::vector<InputEvent> decoded;
-        bytes.erase(0, DecodeInput(decoder, bytes, false, decoded, replies));
-        events.insert(events.end(), decoded.begin(), decoded.end());
-    }
-    return replies;
-}
-
 }  // namespace
 
-TerminalCapabilities QueryCapabilities(InputDecoder& decoder, std::string& bytes,
-                                       std::deque<InputEvent>& events) {
+TerminalCapabilities AskCapabilities() {
     TerminalCapabilities capabilities;
     capabilities.trueColour =
         EnvironmentIs("COLORTERM", "truecolor") || EnvironmentIs("COLORTERM", "24bit");
-    const bool linuxConsole = EnvironmentStartsWith("TERM", "linux");
-    capabilities.mouse = !linuxConsole;
+    capabilities.linuxConsole = EnvironmentStartsWith("TERM", "linux");
+    capabilities.mouse = !capabilities.linuxConsole;
     std::string query = keyboardQuery;
-    if (!linuxConsole) {
+    if (!capabilities.linuxConsole) {
         query += metaSendsEscapeQuery;
     }
     query += attributesQuery;
     device->write(query.data(), query.size());
-    TerminalReplies replies = AwaitReplies(decoder, bytes, events);
+    return capabilities;
+}
+
+void TakeUpAnswer(TerminalCapabilities& capabilities, const TerminalReplies& replies) {
     capabilities.kittyKeyboard = replies.kittyFlags;
-    capabilities.xtermKeys = !linuxConsole && !capabilities.kittyKeyboard;
+    capabilities.xtermKeys = !capabilities.linuxConsole && !capabilities.kittyKeyboard;
     capabilities.metaSendsEscapeWasSet = replies.metaSendsEscapeState == modeSet ||
                                          replies.metaSendsEscapeState == modePermanentlySet;
-    return capabilities;
 }

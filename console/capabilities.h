@@ -1,21 +1,19 @@
-// What the terminal can do: asked once when the terminal is entered.
+// What the terminal can do. The environment tells some of it at once; the
+// rest the terminal answers, among its input, some time after it was asked.
 // The kitty keyboard protocol is asked for with CSI ? u followed by a primary
 // device attributes request, so a terminal that does not know the protocol
-// answers only the second and is recognised without a long wait. Replies
-// come in the order of the requests, so the state of xterm's metaSendsEscape
-// (asked with DECRQM in between) is in hand once the attributes are.
+// answers only the second. Replies come in the order of the requests, so the
+// whole answer (xterm's metaSendsEscape state too, asked with DECRQM in
+// between) is in hand once the attributes are.
 #pragma once
 
-#include <deque>
-#include <string>
-
 #include "console/input_decode.h"
-#include "console/input_event.h"
 
 struct TerminalCapabilities {
     bool kittyKeyboard = false;  // presses, releases and left/right modifiers
     bool trueColour = false;     // COLORTERM truecolor or 24bit
     bool mouse = false;          // SGR mouse reports (not the Linux console)
+    bool linuxConsole = false;
     // Without the kitty protocol, and not on the Linux console: the run asks
     // for xterm's modifyOtherKeys level 2 (Shift+ESC, Ctrl and Alt with any
     // key as CSI 27;m;k~) and for metaSendsEscape (Alt as an ESC prefix).
@@ -23,7 +21,9 @@ struct TerminalCapabilities {
     bool metaSendsEscapeWasSet = false;  // what the run puts back at its end
 };
 
-// Asks the terminal and reads the environment. Keys typed meanwhile stay in
-// events and undecoded bytes in bytes.
-TerminalCapabilities QueryCapabilities(InputDecoder& decoder, std::string& bytes,
-                                       std::deque<InputEvent>& events);
+// Reads the environment and sends the questions; it does not wait.
+TerminalCapabilities AskCapabilities();
+
+// Takes up the terminal's replies: the whole answer, or what came of it
+// before the wait for it ran out (nothing at all from a silent terminal).
+void TakeUpAnswer(TerminalCapabilities& capabilities, const TerminalReplies& replies);

@@ -25,6 +25,7 @@ struct Headless {
     std::deque<ScriptItem> script;
     std::string output;
     std::string printed;
+    std::string answer;  // to the capability query: there at the next read, whatever it waits
     int exhaustedReads = 0;
     HeadlessExitHandler exitHandler = nullptr;
 };
@@ -51,7 +52,7 @@ void Write(const char* bytes, std::size_t length) {
             reply += "\x1b[?1036;" + std::to_string(headless.options.metaSendsEscapeState) + "$y";
         }
         reply += "\x1b[?62;22c";
-        headless.script.push_front({{}, reply});
+        headless.answer += reply;
     }
 }
 
@@ -63,6 +64,11 @@ void Write(const char* bytes, std::size_t length) {
 }
 
 bool Read(std::string& bytes, std::deque<InputEvent>& events, int timeoutMs, bool&) {
+    if (!headless.answer.empty()) {
+        bytes += headless.answer;
+        headless.answer.clear();
+        return true;
+    }
     if (timeoutMs == 0) {
         return false;  // the user types only once the program waits
     }

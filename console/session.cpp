@@ -30,6 +30,10 @@ using Clock = std::chrono::steady_clock;
 // How long a lone ESC waits for the rest of a sequence.
 constexpr auto escapeWait = std::chrono::milliseconds(30);
 constexpr auto refreshInterval = std::chrono::milliseconds(16);
+// How long the terminal may take to answer what it can do. The run does not
+// wait for it; until the answer comes, keys are read as the terminal sends
+// them without the modes the answer would choose.
+constexpr auto answerWait = std::chrono::milliseconds(1000);
 
 constexpr char enterAlternateScreen[] = "\x1b[?1049h\x1b[?7l";
 constexpr char pushKittyFlags[] = "\x1b[>31u";  // disambiguate, events, alternates, all, text
@@ -55,6 +59,10 @@ constexpr char legacyKeysHint[] =
 struct Session {
     bool entered = false;
     TerminalCapabilities capabilities;
+    TerminalReplies replies;  // the terminal's answer, as far as it came
+    bool answerPending = false;
+    Clock::time_point answerDeadline{};
+    bool keyModesSet = false;  // the modes the answer chose are sent
     InputDecoder decoder;
     std::string pendingBytes;
     std::deque<InputEvent> pendingEvents;  // decoded, not yet queued for the program
@@ -79,15 +87,20 @@ struct Session {
 
 Session session;
 
+int MillisecondsUntil(Clock::time_point moment) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(moment - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
 std::string ResetSequence() {
     std::string bytes = resetModes;
     if (session.capabilities.mouse) {
         bytes += mouseOff;
     }
-    if (session.capabilities.kittyKeyboard && !session.quiet) {
+    if (session.keyModesSet && session.capabilities.kittyKeyboard && !session.quiet) {
         bytes += popKittyFlags;
     }
-    if (session.capabilities.xtermKeys) {
+    if (session.keyModesSet && session.capabilities.xtermKeys) {
         bytes += modifyOtherKeysOff;
         bytes +=
             session.capabilities.metaSendsEscapeWasSet ? metaSendsEscapeOn : metaSendsEscapeOff;
@@ -124,10 +137,10 @@ void SetQuiet(bool quiet) {
     if (!session.entered || session.quiet == quiet) {
         return;
     }
-    if (session.capabilities.kittyKeyboard) {
+    if (session.keyModesSet && session.capabilities.kittyKeyboard) {
         Send(quiet ? popKittyFlags : pushKittyFlags);
     }
-    if (session.capabilities.xtermKeys) {
+    if (session.keyModesSet && session.capabilities.xtermKeys) {
         Send(quiet ? modifyOtherKeysOff : modifyOtherKeysOn);
     }
     session.quiet = quiet;
@@ -135,14 +148,27 @@ void SetQuiet(bool quiet) {
     RememberResetSequence(ResetSequence());
 }
 
-void SetModes() {
-    std::string bytes = enterAlternateScreen;
-    if (session.capabilities.kittyKeyboard) {
+// The key modes that the terminal's answer chose; quiet, those that would
+// turn Ctrl+C into a sequence wait for the end of the quiet.
+std::string KeyModes() {
+    std::string bytes;
+    if (session.capabilities.kittyKeyboard && !session.quiet) {
         bytes += pushKittyFlags;
     }
     if (session.capabilities.xtermKeys) {
-        bytes += modifyOtherKeysOn;
+        if (!session.quiet) {
+            bytes += modifyOtherKeysOn;
+        }
         bytes += metaSendsEscapeOn;
+    }
+    session.keyModesSet = true;
+    return bytes;
+}
+
+void SetModes() {
+    std::string bytes = enterAlternateScreen;
+    if (!session.answerPending) {
+        bytes += KeyModes();
     }
     if (session.capabilities.mouse) {
         bytes += mouseOn;
@@ -150,6 +176,18 @@ void SetModes() {
     Send(bytes);
     RememberResetSequence(ResetSequence());
     InvalidateFrame(session.frame);
+}
+
+// The answer, or the end of the wait for it: the key modes it chose go out
+// at once, and keys from now on are read as those modes send them.
+void TakeUpTheAnswer(bool sendModes) {
+    session.answerPending = false;
+    TakeUpAnswer(session.capabilities, session.replies);
+    session.decoder.kittyActive = session.capabilities.kittyKeyboard;
+    if (sendModes) {
+        Send(KeyModes());
+        RememberResetSequence(ResetSequence());
+    }
 }
 
 [[noreturn]] void ExitProcess(int exitCode) {
@@ -165,28 +203,47 @@ void SetModes() {
     ExitProcess(1);
 }
 
-void RouteEvents(const std::vector<InputEvent>& events);
-
 void EnterTerminal() {
     if (!device->isTerminal() || !device->enterRawMode()) {
         NoTerminal();
     }
     InstallSignalHandlers();
-    std::deque<InputEvent> typed;  // keys typed during the query
-    session.capabilities = QueryCapabilities(session.decoder, session.pendingBytes, typed);
-    session.decoder.kittyActive = session.capabilities.kittyKeyboard;
-    session.tailDeadline = Clock::now() + escapeWait;
+    session.capabilities = AskCapabilities();
+    session.answerPending = true;
+    session.answerDeadline = Clock::now() + answerWait;
     device->size(session.terminalColumns, session.terminalRows);
     SetModes();
     session.entered = true;
-    RouteEvents({typed.begin(), typed.end()});
+}
+
+// An answer still to come is read before the terminal is left, so that it
+// does not reach the shell as typed text. Keys typed meanwhile are dropped:
+// the run is ending or stopping.
+void CollectAnswer() {
+    while (!session.replies.primaryAttributes) {
+        int left = MillisecondsUntil(session.answerDeadline);
+        bool closed = false;
+        std::deque<InputEvent> deviceEvents;
+        if (left == 0 || !device->read(session.pendingBytes, deviceEvents, left, closed)) {
+            break;
+        }
+        std::vector<InputEvent> events;
+        session.pendingBytes.erase(
+            0, DecodeInput(session.decoder, session.pendingBytes, false, events, session.replies));
+    }
+    session.pendingBytes.clear();
+    TakeUpTheAnswer(false);
 }
 
 void LeaveTerminal() {
     if (!session.entered) {
         return;
     }
+    if (session.answerPending) {
+        CollectAnswer();
+    }
     Send(ResetSequence());
+    session.keyModesSet = false;
     device->leaveRawMode();
     RemoveSignalHandlers();
     session.entered = false;
@@ -307,25 +364,31 @@ void RouteEvents(const std::vector<InputEvent>& events) {
 
 void Decode(bool final) {
     std::vector<InputEvent> events;
-    TerminalReplies replies;
-    std::size_t used = DecodeInput(session.decoder, session.pendingBytes, final, events, replies);
+    std::size_t used =
+        DecodeInput(session.decoder, session.pendingBytes, final, events, session.replies);
     session.pendingBytes.erase(0, used);
+    if (session.answerPending && session.replies.primaryAttributes) {
+        TakeUpTheAnswer(true);
+    }
     RouteEvents(events);
-}
-
-int MillisecondsUntil(Clock::time_point moment) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(moment - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 // A tail that may still grow (a lone ESC, a sequence cut in two) gets a
 // moment for the rest from the time its last bytes came, however many looks
 // that takes; once the moment has passed in silence it is taken as it stands.
+// Until the answer comes, a wait ends when the time for it is up too.
+int Shortened(int timeoutMs, Clock::time_point deadline) {
+    int left = MillisecondsUntil(deadline);
+    return timeoutMs < 0 ? left : std::min(timeoutMs, left);
+}
+
 void ReadTerminal(int timeoutMs) {
     bool tailWaiting = !session.pendingBytes.empty();
     if (tailWaiting) {
-        int tailLeft = MillisecondsUntil(session.tailDeadline);
-        timeoutMs = timeoutMs < 0 ? tailLeft : std::min(timeoutMs, tailLeft);
+        timeoutMs = Shortened(timeoutMs, session.tailDeadline);
+    }
+    if (session.answerPending) {
+        timeoutMs = Shortened(timeoutMs, session.answerDeadline);
     }
     bool closed = false;
     std::deque<InputEvent> deviceEvents;  // from a device that decodes its own input
@@ -337,6 +400,9 @@ void ReadTerminal(int timeoutMs) {
         EndProgram(128 + SIGHUP);
     } else if (tailWaiting && (timeoutMs > 0 || Clock::now() >= session.tailDeadline)) {
         Decode(true);
+    }
+    if (session.answerPending && Clock::now() >= session.answerDeadline) {
+        TakeUpTheAnswer(true);
     }
 }
 

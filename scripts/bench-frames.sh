@@ -3,7 +3,9 @@
 # tree: its first output (and in how many frames), and the frame of a
 # one-column step of the 22-row filename block, in 24-bit and in 16 colours.
 # Each binary runs in a pseudo-terminal (scripts/bench/frame_bytes.py) that
-# answers the capability query as xterm does.
+# answers the capability query as xterm does. Then the time from the start
+# to the first frame (scripts/bench/startup_time.py, median of 10 runs), with
+# a terminal that answers at once and with one that never answers.
 # Usage: scripts/bench-frames.sh [before-revision]   (default: merge-base with main)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,5 +34,17 @@ for run in before after; do
     for colours in truecolour 16colours; do
         read -r first frames step < <(python3 "$top/scripts/bench/frame_bytes.py" "$binary" "$colours")
         printf '%-8s %-10s %12s %7s %10s\n' "$run" "$colours" "$first" "$frames" "$step"
+    done
+done
+
+printf '\n%-8s %-10s %10s %10s %10s\n' run terminal median-ms fastest slowest
+for run in before after; do
+    binary="$top/build-bench/coltag"
+    if [ "$run" = before ]; then
+        binary="$work/before-build/coltag"
+    fi
+    for terminal in answering silent; do
+        read -r median fastest slowest < <(python3 "$top/scripts/bench/startup_time.py" "$binary" "$terminal")
+        printf '%-8s %-10s %10s %10s %10s\n' "$run" "$terminal" "$median" "$fastest" "$slowest"
     done
 done

@@ -42,7 +42,8 @@ struct ScriptedTerminal {
     std::deque<Arrival> coming;
     Clock::time_point queried;
     int reads = 0;
-    std::string sent;  // everything the program wrote
+    std::string sent;       // everything the program wrote
+    int firstFrameMs = -1;  // when the first frame went out, after the query
 };
 
 ScriptedTerminal scripted;
@@ -56,6 +57,11 @@ void Nothing() {}
 
 void TakeOutput(const char* bytes, std::size_t length) {
     scripted.sent.append(bytes, length);
+    if (scripted.firstFrameMs < 0 &&
+        std::string_view(bytes, length).find("\x1b[?2026h") != std::string_view::npos) {
+        scripted.firstFrameMs = static_cast<int>(
+            std::chrono::duration_cast<milliseconds>(Clock::now() - scripted.queried).count());
+    }
     if (std::string_view(bytes, length).find("\x1b[c") != std::string_view::npos) {
         scripted.queried = Clock::now();
         scripted.coming.assign(scripted.script.begin(), scripted.script.end());
@@ -145,26 +151,16 @@ std::string RunOnScript(const std::vector<Arrival>& script,
     return result;
 }
 
-std::string KeysOf(const std::deque<InputEvent>& events) {
-    std::string keys;
-    for (const InputEvent& event : events) {
-        if (event.kind == InputEvent::Kind::Key && event.key.key < 0x80) {
-            keys += static_cast<char>(event.key.key);
-        }
-    }
-    return keys;
-}
-
 // ---- The query ------------------------------------------------------------
 
+// The first frame never waits for the answer; the key modes that the answer
+// chooses go out when it comes, or when the wait for it runs out.
 struct QueryCase {
     const char* note;
     std::vector<Arrival> script;
     bool kittyKeyboard;
-    std::string keys = "";   // typed meanwhile, decoded
-    std::string bytes = "";  // typed meanwhile, not yet decodable
-    int shortestMs = 0;      // the time the query may take
-    int longestMs = 500;
+    std::string keys = "";  // typed meanwhile, as GetKey gives them
+    int settledMs = 100;    // by when the answer is taken up
     bool metaSendsEscapeWasSet = false;
 };
 
@@ -176,79 +172,68 @@ const QueryCase queryCases[] = {
     {"a terminal without the protocol answers only the attributes", {{5, "\x1b[?62;22c"}}, false},
     {"one with it answers both", {{5, "\x1b[?0u\x1b[?62;22c"}}, true},
     {"the answers cut into pieces", {{5, "\x1b[?1"}, {10, "5u\x1b[?6"}, {15, "2c"}}, true},
-    {"no answer: one second, then on without the protocol", {}, false, "", "", 950, 1400},
+    {"no answer: one second, then on without the protocol", {}, false, "", 1100},
     {"only the keyboard answer: the wait for the other runs out",
      {{5, "\x1b[?0u"}},
      true,
      "",
-     "",
-     950,
-     1400},
-    {"keys typed before and with the answers are kept",
+     1100},
+    {"keys typed before and with the answers are read as typed",
      {{5, "ab"}, {10, "\x1b[?0u"}, {15, "c\x1b[?62cd"}},
      true,
      "abcd"},
-    {"an ESC typed with the answer waits for what may follow",
-     {{5, "\x1b[?62c\x1b"}},
-     false,
-     "",
-     "\x1b"},
-    {"metaSendsEscape reported set", {{5, "\x1b[?1036;1$y\x1b[?62c"}}, false, "", "", 0, 500, true},
-    {"metaSendsEscape reported reset",
-     {{5, "\x1b[?1036;2$y\x1b[?62c"}},
-     false,
-     "",
-     "",
-     0,
-     500,
-     false},
+    {"an ESC typed with the answer is the Escape key", {{5, "\x1b[?62c\x1b"}}, false, "\x1b"},
+    {"metaSendsEscape reported set", {{5, "\x1b[?1036;1$y\x1b[?62c"}}, false, "", 100, true},
+    {"metaSendsEscape reported reset", {{5, "\x1b[?1036;2$y\x1b[?62c"}}, false, "", 100, false},
     {"metaSendsEscape reported set for good",
      {{5, "\x1b[?1036;3$y\x1b[?62c"}},
      false,
      "",
-     "",
-     0,
-     500,
+     100,
      true},
-    {"metaSendsEscape not recognised",
-     {{5, "\x1b[?1036;0$y\x1b[?62c"}},
-     false,
-     "",
-     "",
-     0,
-     500,
-     false},
+    {"metaSendsEscape not recognised", {{5, "\x1b[?1036;0$y\x1b[?62c"}}, false, "", 100, false},
     {"the mode report cut into pieces among keys",
      {{5, "a\x1b[?10"}, {10, "36;1$"}, {15, "yb\x1b[?62c"}},
      false,
      "ab",
-     "",
-     0,
-     500,
+     100,
      true},
 };
 
+bool Sent(std::string_view bytes) {
+    return scripted.sent.find(bytes) != std::string::npos;
+}
+
 class CapabilityQuery : public testing::TestWithParam<QueryCase> {};
 
-TEST_P(CapabilityQuery, TellsTheProtocolAndKeepsTheKeys) {
+TEST_P(CapabilityQuery, FirstFrameAtOnceThenTheModesTheAnswerChose) {
     const QueryCase& row = GetParam();
-    const TerminalDevice* before = device;
-    UseScriptedTerminal(row.script);
-    InputDecoder decoder;
-    std::string bytes;
-    std::deque<InputEvent> events;
-    auto start = Clock::now();
-    TerminalCapabilities capabilities = QueryCapabilities(decoder, bytes, events);
-    auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
-    device = before;
-    EXPECT_EQ(capabilities.kittyKeyboard, row.kittyKeyboard);
-    EXPECT_EQ(capabilities.xtermKeys, !row.kittyKeyboard);
-    EXPECT_EQ(capabilities.metaSendsEscapeWasSet, row.metaSendsEscapeWasSet);
-    EXPECT_EQ(scripted.sent, "\x1b[?u\x1b[?1036$p\x1b[c") << "asked in this order";
-    EXPECT_EQ(KeysOf(events), row.keys);
-    EXPECT_EQ(bytes, row.bytes);
-    EXPECT_GE(took, row.shortestMs);
-    EXPECT_LE(took, row.longestMs);
+    std::string got = RunOnScript(row.script, [&row] {
+        std::string keys;
+        KeyWaiting();
+        std::string_view asked(scripted.sent);
+        std::string report = asked.starts_with("\x1b[?u\x1b[?1036$p\x1b[c") ? "" : "asked wrongly ";
+        if (scripted.firstFrameMs < 0 || scripted.firstFrameMs > 50) {
+            report += "first frame late ";
+        }
+        while (Clock::now() < scripted.queried + milliseconds(row.settledMs)) {
+            while (KeyWaiting()) {
+                keys += static_cast<char>(GetKey());
+            }
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+        bool kitty = Sent("\x1b[>31u");
+        bool xtermKeys = Sent("\x1b[>4;2m") && Sent("\x1b[?1036h");
+        SuspendRun();  // leaves the terminal as it was: the reset is sent
+        bool metaSendsEscapeKept = Sent("\x1b[?1036h\x1b[?1049l");
+        return report + "keys \"" + keys + "\"" + (kitty ? " kitty" : "") +
+               (xtermKeys ? " xterm keys" : "") +
+               (metaSendsEscapeKept ? " metaSendsEscape left on" : "");
+    });
+    std::string expected = "keys \"" + row.keys + "\"" +
+                           (row.kittyKeyboard ? " kitty" : " xterm keys") +
+                           (row.metaSendsEscapeWasSet ? " metaSendsEscape left on" : "");
+    EXPECT_EQ(got, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CapabilityQuery, testing::ValuesIn(queryCases));
@@ -458,6 +443,7 @@ TEST(LongWork, ShowsProgressAtTheFramePaceAndIsQuiet) {
     kitty.kittyKeyboard = true;
     UseHeadlessDevice(kitty);
     WaitForRetrace();  // the terminal entered
+    KeyWaiting();      // and its answer read
     HeadlessClearOutput();
     BeginLongWork();
     EXPECT_NE(HeadlessOutput().find("\x1b[<1u"), std::string::npos) << "flags popped";
@@ -488,7 +474,7 @@ TEST(Frames, GoOutOnlyFromLooksThatMayWait) {
     HeadlessClearOutput();
     WriteText("step 2");
     EXPECT_FALSE(KeyWaiting());
-    EXPECT_TRUE(HeadlessOutput().empty()) << "a frame from KeyWaiting";
+    EXPECT_EQ(HeadlessOutput().find("step 2"), std::string::npos) << "a frame from KeyWaiting";
     HeadlessPushBytes("x");
     EXPECT_EQ(GetKey(), 'x');
     EXPECT_NE(HeadlessOutput().find("step 2"), std::string::npos) << "no frame before the wait";
@@ -628,6 +614,7 @@ TEST(XtermKeys, LongWorkTurnsModifyOtherKeysOffAndBackOn) {
     options.kittyKeyboard = false;
     UseHeadlessDevice(options);
     WaitForRetrace();
+    KeyWaiting();  // the answer read
     HeadlessClearOutput();
     BeginLongWork();
     EXPECT_EQ(HeadlessOutput(), modifyOtherKeysOff);

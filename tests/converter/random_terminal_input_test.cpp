@@ -239,7 +239,7 @@ void SendWhenQuiet(PtyRun& run, const std::string& keys) {
 // Every field after the Filename is skipped with ESC, so that pass 2 begins
 // and meets the first tagged file.
 bool ReachPlace(PtyRun& run, Place place) {
-    if (!ReadPtyUntil(run, "Filename", 5000)) {
+    if (!ReadPtyUntilSelecting(run, 5000)) {
         return false;
     }
     KeepReading(run, 100);

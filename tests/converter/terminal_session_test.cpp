@@ -112,7 +112,7 @@ TEST_P(TerminalRestored, OnEveryWayOut) {
     options.metaSendsEscapeState = way.metaSendsEscape;
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
-    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000)) << run.output;
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000)) << run.output;
     if (way.signal != 0) {
         kill(run.child, way.signal);
     } else {
@@ -159,7 +159,7 @@ TEST(Terminal, ClosedTerminalEndsTheRun) {
     PtyOptions options = RunOnList(folder, "one\n");
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
-    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000));
     ClosePty(run);
     int status = 0;
     for (int i = 0; i < 100 && waitpid(run.child, &status, WNOHANG) == 0; ++i) {
@@ -318,7 +318,7 @@ TEST(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndResumingRedraws) {
     options.kittyKeyboard = true;
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, "/bin/bash", options));
-    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000));
     std::size_t before = run.output.size();
     SendToPty(run, "\x1b[57442u\x1b[122;5u");  // Ctrl held, then z
     ASSERT_TRUE(ReadPtyUntil(run, "\x1b[?1049h", 5000, before)) << "never resumed";
@@ -347,7 +347,7 @@ TEST(Terminal, CtrlZInModifyOtherKeysFormSuspendsWithXtermKeysReset) {
     options.metaSendsEscapeState = 1;
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, "/bin/bash", options));
-    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000));
     std::size_t before = run.output.size();
     SendToPty(run, "\x1b[27;5;122~");
     ASSERT_TRUE(ReadPtyUntil(run, "\x1b[?1049h", 5000, before)) << "never resumed";
@@ -397,7 +397,7 @@ TEST_P(InputReachesTheRun, UpToTheLastKey) {
     PtyOptions options = RunOnList(folder, "one.mp3  Artist\ntwo.mp3  Artist\n");
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
-    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000)) << run.output;
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000)) << run.output;
     KeepReading(run, 200);  // the selector is waiting by now
     for (const std::string& chunk : input.chunks) {
         SendToPty(run, chunk);
@@ -429,7 +429,7 @@ TEST(Terminal, StoppedAndContinuedFromOutsideStillRestoresTheMode) {
     PtyOptions options = RunOnList(folder, "one\n");
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
-    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000));
     // SIGSTOP cannot be caught: the terminal stays raw while stopped, and
     // nobody put the user's mode back meanwhile.
     kill(run.child, SIGSTOP);
@@ -497,7 +497,7 @@ TEST_P(InterruptedPass, EndsAfterTheFileInHandWithWhatWasDone) {
     options.directory = folder.path;
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, "/usr/bin/strace", options));
-    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 20000)) << run.output;
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 20000)) << run.output;
     KeepReading(run, 300);
     for (const char* chunk : {"\x1b[<0;1;1M", "\x1b[<32;5;3M", "\x1b[<0;5;3m", "\x1b[<2;5;3M",
                               "\x1b[<2;5;3m", "\r", "\x1b", "\x1b", "\x1b", "\x1b", "\x1b"}) {
@@ -545,7 +545,7 @@ TEST(Terminal, NoKeySentAfterAFrameIsLost) {
     PtyOptions options = RunOnList(folder, letters + "\n");
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
-    ASSERT_TRUE(ReadPtyUntil(run, "Filename", 5000));
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000));
     KeepReading(run, 200);
     int column = 1;
     unsigned seed = 7;

@@ -102,6 +102,11 @@ bool ReadPtyUntil(PtyRun& run, const std::string& text, int timeoutMs, std::size
     return true;
 }
 
+bool ReadPtyUntilSelecting(PtyRun& run, int timeoutMs) {
+    const char* keyModes = run.kittyKeyboard ? "\x1b[>31u" : "\x1b[>4;2m";
+    return ReadPtyUntil(run, "Filename", timeoutMs) && ReadPtyUntil(run, keyModes, timeoutMs);
+}
+
 int WaitForPtyExit(PtyRun& run, int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {

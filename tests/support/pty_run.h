@@ -38,6 +38,10 @@ bool StartInPty(PtyRun& run, const std::string& binary, const PtyOptions& option
 void SendToPty(PtyRun& run, const std::string& bytes);
 // Reads until the output holds text (after index from), or the time runs out.
 bool ReadPtyUntil(PtyRun& run, const std::string& text, int timeoutMs, std::size_t from = 0);
+// Reads until the program shows the Filename selection and has taken up the
+// terminal's answer (its key modes are set): from then on keys are read as
+// this terminal sends them.
+bool ReadPtyUntilSelecting(PtyRun& run, int timeoutMs);
 // Reads until the program has ended and returns its exit code (128 + signal
 // for a signal), or -1 when it did not end in time.
 int WaitForPtyExit(PtyRun& run, int timeoutMs);
