@@ -536,11 +536,25 @@ namespace {
 
 // A user who waits for the screen to show each step before the next key:
 // none of 200 keys may be lost, so the block ends where the keys took it.
-TEST(Terminal, NoKeySentAfterAFrameIsLost) {
+// Shift+arrows are taps of a press-only terminal, whose modifiers are let go
+// after the key is read: that look must not show the frame either.
+struct StepKeys {
+    const char* note;
+    const char* right;
+    const char* left;
+    bool widens;  // the keys move the block's right edge, not the block
+    int widest;   // the last column the walk may reach
+};
+
+class StepsAfterFrames : public testing::TestWithParam<StepKeys> {};
+
+TEST_P(StepsAfterFrames, NoKeySentAfterAFrameIsLost) {
+    const StepKeys& keys = GetParam();
     const std::string letters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     TempFolder folder;
-    for (char letter : letters) {
-        folder.Write(std::string(1, letter), "audio");
+    for (std::size_t length = 1; length <= letters.size(); ++length) {
+        folder.Write(letters.substr(length - 1, 1), "audio");
+        folder.Write(letters.substr(0, length), "audio");
     }
     PtyOptions options = RunOnList(folder, letters + "\n");
     PtyRun run;
@@ -551,10 +565,10 @@ TEST(Terminal, NoKeySentAfterAFrameIsLost) {
     unsigned seed = 7;
     for (int step = 0; step < 200; ++step) {
         seed = seed * 1103515245u + 12345u;
-        bool right = column == 1 || (column < static_cast<int>(letters.size()) && (seed >> 16) % 2);
+        bool right = column == 1 || (column < keys.widest && (seed >> 16) % 2);
         column += right ? 1 : -1;
         std::size_t before = run.output.size();
-        SendToPty(run, right ? "\x1b[C" : "\x1b[D");
+        SendToPty(run, right ? keys.right : keys.left);
         ASSERT_TRUE(ReadPtyUntil(run, "\x1b[?2026l", 3000, before)) << "no frame for step " << step;
     }
     for (const char* key : {"\r", "\r", "\x1b", "\x1b", "\x1b", "\x1b", "\x1b"}) {
@@ -562,12 +576,24 @@ TEST(Terminal, NoKeySentAfterAFrameIsLost) {
         KeepReading(run, 100);
     }
     EXPECT_EQ(WaitForPtyExit(run, 5000), 0);
-    const std::string expected(1, letters[static_cast<std::size_t>(column - 1)]);
-    for (char letter : letters) {
-        std::string name(1, letter);
-        EXPECT_EQ(folder.Read(name).size(), name == expected ? 5u + 128u : 5u) << name;
+    const auto width = static_cast<std::size_t>(column);
+    const std::string expected =
+        keys.widens ? letters.substr(0, width) : letters.substr(width - 1, 1);
+    for (std::size_t length = 1; length <= letters.size(); ++length) {
+        for (const std::string& name : {letters.substr(length - 1, 1), letters.substr(0, length)}) {
+            EXPECT_EQ(folder.Read(name).size(), name == expected ? 5u + 128u : 5u) << name;
+        }
     }
     ClosePty(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, StepsAfterFrames,
+                         testing::Values(StepKeys{"arrows", "\x1b[C", "\x1b[D", false, 62},
+                                         // a name is at most 12 wide
+                                         StepKeys{"Shift+arrows, taps", "\x1b[1;2C", "\x1b[1;2D",
+                                                  true, 12}),
+                         [](const testing::TestParamInfo<StepKeys>& param) {
+                             return std::string(param.param.widens ? "ShiftArrows" : "Arrows");
+                         });
 
 }  // namespace
