@@ -1,9 +1,11 @@
 // Signal handling for the console.
 #include "console/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -18,22 +20,46 @@ bool crashModeKnown = false;
 char resetBytes[256];
 std::size_t resetLength = 0;
 
+// A signal that comes between a look at the flags and the wait for input
+// would otherwise wait for the next key: each noted signal also leaves a
+// byte here, and the wait watches the pipe beside the terminal.
+int wakePipe[2] = {-1, -1};
+
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void Wake() {
+    int savedErrno = errno;
+    if (wakePipe[1] >= 0) {
+        ssize_t ignored = write(wakePipe[1], "s", 1);  // a full pipe wakes the wait too
+        (void)ignored;
+    }
+    errno = savedErrno;
+}
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void NoteEnding(int signal) {
     if (endingSignal == 0) {
         endingSignal = signal;
     }
+    Wake();
 }
 void NoteStop(int) {
     stopRequested = 1;
+    Wake();
 }
 void NoteContinue(int) {
     continued = 1;
+    Wake();
 }
 void NoteResize(int) {
     resized = 1;
+    Wake();
+}
+
+void OpenWakePipe() {
+    if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        wakePipe[0] = wakePipe[1] = -1;
+    }
 }
 
 // Only async-signal-safe calls: the terminal back as it was, then the crash
@@ -73,6 +99,7 @@ void UseCrashStack() {
 }  // namespace
 
 void InstallSignalHandlers() {
+    OpenWakePipe();
     for (int signal : endingSignals) {
         Handle(signal, NoteEnding);
     }
@@ -138,4 +165,14 @@ bool TakeContinued() {
 }
 bool TakeResized() {
     return Take(resized);
+}
+
+int SignalWakeDescriptor() {
+    return wakePipe[0];
+}
+
+void ClearSignalWakes() {
+    char bytes[64];
+    while (wakePipe[0] >= 0 && read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
 }

@@ -24,3 +24,9 @@ int TakeEndingSignal();
 bool TakeStopRequest();
 bool TakeContinued();
 bool TakeResized();
+
+// Readable once a noted signal has come, until ClearSignalWakes: a wait for
+// input watches it too, so that no signal waits for the next key. -1 before
+// the handlers are first installed.
+int SignalWakeDescriptor();
+void ClearSignalWakes();

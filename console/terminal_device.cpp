@@ -88,9 +88,12 @@ void Write(const char* bytes, std::size_t length) {
 }
 
 bool Read(std::string& bytes, std::deque<InputEvent>&, int timeoutMs, bool& closed) {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&in, 1, timeoutMs);
-    if (ready <= 0) {
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    int ready = poll(watched, watched[1].fd >= 0 ? 2 : 1, timeoutMs);
+    if (ready > 0 && watched[1].revents != 0) {
+        ClearSignalWakes();  // the caller looks at the signals next
+    }
+    if (ready <= 0 || watched[0].revents == 0) {
         return false;  // timeout, or a signal that the caller looks at
     }
     char buffer[4096];

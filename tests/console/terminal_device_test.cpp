@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <deque>
 #include <string>
+
+#include "console/signals.h"
 
 namespace {
 
@@ -73,6 +76,34 @@ TEST(UserTerminal, InputThatEndedIsClosed) {
         return !got && closed ? 0 : 1;
     });
     close(fds[0]);
+    EXPECT_EQ(code, 0);
+}
+
+// A signal that comes just before the wait for input (after the last look at
+// the signals) must not wait for the next key: the wait ends at once, and the
+// next one waits again.
+TEST(UserTerminal, SignalJustBeforeTheWaitEndsIt) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int code = RunWithStandardFiles(fds[0], -1, [] {
+        alarm(5);  // a wait that never ends fails the test instead of hanging it
+        InstallSignalHandlers();
+        for (int signal : {SIGTERM, SIGWINCH}) {
+            raise(signal);
+            std::string bytes;
+            std::deque<InputEvent> events;
+            bool closed = false;
+            if (userTerminal.read(bytes, events, -1, closed) || closed) {
+                return 1;
+            }
+            if (userTerminal.read(bytes, events, 50, closed)) {
+                return 2;  // the first wait took the signal's wake-up
+            }
+        }
+        return TakeEndingSignal() == SIGTERM && TakeResized() ? 0 : 3;
+    });
+    close(fds[0]);
+    close(fds[1]);
     EXPECT_EQ(code, 0);
 }
 
