@@ -89,6 +89,9 @@ struct ShiftState {
 };
 ShiftState ShiftKeys();
 
+// True where the terminal reports key releases and left/right Shift; ask at each use, not once.
+bool TerminalReportsReleases();
+
 // While hooked, the hook receives every raw keyboard byte (set 1 scan codes,
 // bit 7 set on release, 0xE0 before extended keys) and GetKey, KeyWaiting and
 // ShiftKeys see nothing of it.

@@ -45,7 +45,7 @@ struct FrameState {
 
 // Appends to out the bytes of the next frame, nothing at all when the terminal
 // already shows the view, and updates state. A terminal smaller than 80x25
-// gets a short notice with the size needed and the size now instead.
+// gets a short notice instead: the size needed, the size now, and the key F1.
 void BuildFrame(const FrameView& view, FrameState& state, std::string& out);
 
 // Forgets what the terminal shows, so that the next frame repaints it all

@@ -53,8 +53,9 @@ constexpr char metaSendsEscapeOff[] = "\x1b[?1036l";
 constexpr char resetModes[] = "\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h\x1b[H\x1b[2J";
 constexpr char leaveAlternateScreen[] = "\x1b[?1049l";
 
+constexpr char kittyKeysHint[] = "F1=keys";
 constexpr char legacyKeysHint[] =
-    "Shift+arrow=RightShift+arrow  Ctrl/Alt+arrow=LeftShift+arrow  Alt+ESC=Shift+ESC";
+    "F1=keys  Shift+arrow=RightShift  Ctrl/Alt+arrow=LeftShift  Alt+ESC=Shift+ESC";
 
 struct Session {
     bool entered = false;
@@ -261,7 +262,7 @@ void ShowScreen() {
                    session.capabilities.trueColour,
                    session.terminalColumns,
                    session.terminalRows,
-                   session.capabilities.kittyKeyboard ? nullptr : legacyKeysHint};
+                   session.capabilities.kittyKeyboard ? kittyKeysHint : legacyKeysHint};
     session.lastFrame = Clock::now();
     if (device->showScreen != nullptr) {
         TakeBells();
@@ -483,6 +484,10 @@ void WaitForRetrace() {
 
 void PrepareDisplay() {
     session.brightBackground = true;
+}
+
+bool TerminalReportsReleases() {
+    return session.capabilities.kittyKeyboard;
 }
 
 bool TerminalHasMouse() {

@@ -12,6 +12,7 @@
 #include "dialog/dialog_record.h"
 #include "dialog/display_glyphs.h"
 #include "dialog/key_state_table.h"
+#include "keyhelp/key_help_box.h"
 #include "selector/screen_region.h"
 #include "selector/screen_snapshot.h"
 
@@ -101,6 +102,16 @@ void ApplyCharacterKey(AffixPart current, int& count) {
     }
 }
 
+constexpr KeyHelpLine editorKeys[] = {
+    {"Characters", "type the prefix, or the suffix (13 at most)"},
+    {"Right", "on to the suffix"},
+    {"Left", "back to the prefix"},
+    {"Backspace", "delete the last character"},
+    {"Enter", "go on with these names"},
+    {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
+    {"F1", "these keys"},
+};
+
 void ApplyExtendedKey(AffixPart& current, int& count) {
     if (LastKey == scanRight && current == PrefixPart) {
         current = SuffixPart;
@@ -108,6 +119,8 @@ void ApplyExtendedKey(AffixPart& current, int& count) {
     } else if (LastKey == scanLeft && current == SuffixPart) {
         current = PrefixPart;
         count = Affixes.prefix.Length();
+    } else if (LastKey == helpScanCode) {
+        ShowKeyHelp({"Keys of Expand filename", editorKeys, MousePresent});
     }
 }
 

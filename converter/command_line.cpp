@@ -53,6 +53,7 @@ Backspace to delete, Enter to go on.
 Confirm dialog: Enter overwrite, ESC leave the tag; Space or Alt+A ticks
 "Accept choice for all files".
 Ctrl+C ends the run, Ctrl+Z suspends it.
+F1 shows the keys of the step: a selection, Expand filename or Confirm.
 
 Exit codes: 0 done, 1 nothing could start (or ESC on Filename), 2 a named file
 could not be tagged (not found or read only), 130 Ctrl+C.

@@ -10,6 +10,8 @@
 #include "dialog/dialog_loop.h"
 #include "dialog/dialog_record.h"
 #include "dialog/key_state_table.h"
+#include "keyhelp/key_help_box.h"
+#include "selector/screen_region.h"
 
 std::uint8_t OverwriteChoice = AskEachTime;
 
@@ -73,6 +75,16 @@ void FillLabel(DialogLabel& label, std::uint8_t x, std::uint8_t y, std::uint8_t 
     label.text.Assign(text);
 }
 
+constexpr KeyHelpLine confirmKeys[] = {
+    {"Enter", "overwrite the tag"},
+    {"ESC", "leave the tag as it is"},
+    {"Space, Alt+A", "tick or clear \"Accept choice for all files\""},
+    {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
+    {"F1", "these keys"},
+};
+
+KeyHelp confirmHelp;
+
 void FillConfirmDialog(DialogRecord& record) {
     record.title.Assign("Confirm");
     record.x = 18;
@@ -101,6 +113,9 @@ void FillConfirmDialog(DialogRecord& record) {
     acceptForAll.focusColour = 14;
     acceptForAll.text.Assign("~Accept choice for all files ");
     acceptForAll.checked = 0;
+
+    confirmHelp = {"Keys of Confirm", confirmKeys, MousePresent};
+    record.keyHelp = &confirmHelp;
 }
 
 bool EnterEndedDialog() {

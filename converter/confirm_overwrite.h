@@ -12,5 +12,6 @@ enum OverwriteChoiceValue : std::uint8_t {
 extern std::uint8_t OverwriteChoice;
 
 // Whether the open, tagged target named currentName is written over: the
-// "Confirm" dialog asks, unless an earlier answer was kept for all files.
+// "Confirm" dialog asks, unless an earlier answer was kept for all files; F1
+// there shows its keys.
 bool ConfirmOverwrite();

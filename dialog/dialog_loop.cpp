@@ -9,6 +9,7 @@
 #include "dialog/dialog_controls.h"
 #include "dialog/dialog_drawing.h"
 #include "dialog/key_state_table.h"
+#include "keyhelp/key_help_box.h"
 
 namespace {
 
@@ -242,6 +243,19 @@ void ActOnSpace(DialogRecord& record, DialogRun& run) {
     }
 }
 
+// F1 lays the record's key help over the dialog. Meanwhile the keyboard is
+// given back to GetKey, as for an input line, and afterwards the held keys
+// start afresh, so that the key that closed the box does nothing here.
+void ActOnHelpKey(const DialogRecord& record, DialogRun& run) {
+    if (run.keyHandled || record.keyHelp == nullptr || !Held(helpScanCode)) {
+        return;
+    }
+    run.keyHandled = true;
+    RemoveKeyHook();
+    ShowKeyHelp(*record.keyHelp);
+    InstallKeyHook();
+}
+
 // ESC and the letter and digit keys play no part: a hotkey needs Alt, which
 // is among these.
 void ReleaseWhenKeysUp(DialogRun& run) {
@@ -259,6 +273,7 @@ void RunPass(DialogRecord& record, DialogRun& run, bool interactive) {
     if (interactive) {
         PollKeyboard();
     }
+    ActOnHelpKey(record, run);
     ActOnCheckBoxHotkeys(record, run);
     ActOnRadioButtonHotkeys(record, run);
     ActOnInputLineHotkeys(record, run);

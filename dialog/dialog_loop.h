@@ -1,7 +1,7 @@
 // Running a dialog: drawn, then (when interactive) worked with hotkeys, Tab,
 // the arrow keys and Space until Enter or ESC is held, and the screen under it
-// put back. A run that is not interactive draws the dialog once and leaves it
-// on the screen.
+// put back; F1 shows the record's key help meanwhile. A run that is not
+// interactive draws the dialog once and leaves it on the screen.
 #pragma once
 
 #include "dialog/dialog_record.h"

@@ -60,6 +60,7 @@ void ResetDialog(DialogRecord& record) {
     record.height = 0;
     record.background = 0;
     record.foreground = 7;
+    record.keyHelp = nullptr;
     record.title.Clear();
     for (DialogLabel& label : record.labels) {
         ResetLabel(label);

@@ -12,6 +12,8 @@
 
 using DialogText = BoundedText<78>;
 
+struct KeyHelp;
+
 inline constexpr int labelCount = 20;
 inline constexpr int checkBoxCount = 27;
 inline constexpr int radioButtonCount = 20;
@@ -95,6 +97,7 @@ struct DialogRecord {
     std::uint8_t background;
     std::uint8_t foreground;
     std::uint8_t focusGroup;  // 1 check boxes, 2 radio buttons, 3 input lines
+    const KeyHelp* keyHelp;   // what F1 shows while the dialog runs; nullptr: nothing
     DialogText title;
     DialogLabel labels[labelCount + 1];
     DialogCheckBox checkBoxes[checkBoxCount + 1];

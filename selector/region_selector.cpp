@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "keyhelp/key_help_box.h"
 #include "selector/screen_snapshot.h"
+#include "selector/selection_keys.h"
 
 namespace {
 
@@ -324,6 +326,23 @@ void KeyboardAction(ScreenRegion& region, SelectorState& state) {
     }
 }
 
+// The buttons as the wait found them, also when a key came with them.
+void MouseAction(ScreenRegion& region, SelectorState& state) {
+    if (MousePresent && (state.latest.buttons & leftButton) != 0) {
+        DragWithMouse(region, state);
+    }
+    if (MousePresent && (state.latest.buttons & rightButton) != 0) {
+        AcceptOnRightRelease(state);
+    }
+}
+
+// Marking the reference rows themselves is the Filename step. The box takes
+// the key or click that closes it, so the pass has nothing more to do.
+void ShowHelp(const ScreenRegion& region, const SelectorState& state) {
+    ShowSelectionKeys(state.mode, &region == referenceRegion);
+    LastKey = 0;
+}
+
 // One event a pass: what was typed ahead meanwhile is dropped, except that its
 // last key, when it is Enter or ESC, ends the selection.
 void DropTypeAhead() {
@@ -344,13 +363,12 @@ void RunPass(ScreenRegion& region, SelectorState& state) {
         if (state.keyWaiting) {
             LastKey = GetKey();
         }
-        if (MousePresent && (state.latest.buttons & leftButton) != 0) {
-            DragWithMouse(region, state);
+        if (LastKey == helpScanCode) {
+            ShowHelp(region, state);
+        } else {
+            MouseAction(region, state);
+            KeyboardAction(region, state);
         }
-        if (MousePresent && (state.latest.buttons & rightButton) != 0) {
-            AcceptOnRightRelease(state);
-        }
-        KeyboardAction(region, state);
     }
     if (!SelectionEnded()) {
         DropTypeAhead();

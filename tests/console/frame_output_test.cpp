@@ -805,7 +805,8 @@ TEST_F(FrameTest, TooSmallTerminalGetsANoticeThenARepaint) {
     Resize(70, 20);
     Frame();
     EXPECT_EQ(TermRowText(terminal, 1),
-              "coltag needs a terminal of at least 80x25; this one is 70x20.");
+              "coltag needs a terminal of at least 80x25; this one is 70x20. F1=keys")
+        << "one row, also on 70 columns";
     EXPECT_FALSE(terminal.cursorVisible);
     EXPECT_TRUE(terminal.errors.empty());
     EXPECT_EQ(Frame(), "") << "the notice stays";

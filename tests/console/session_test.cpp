@@ -436,6 +436,43 @@ TEST(FirstFrame, IsTheScreenAtTheFirstWaitForInput) {
     EXPECT_EQ(output.find("The banner"), std::string::npos);
 }
 
+// Row 26, where the terminal has one, names F1 on either kind of terminal,
+// and on a press-only one the keys that stand in for the Shift sides, whole
+// within 80 columns.
+TEST(KeysHint, NamesF1AndWhereNeededTheStandInsInRow26) {
+    struct HintCase {
+        const char* note;
+        bool kitty;
+        int rows;
+        std::vector<std::string> shown;
+        std::vector<std::string> notShown;
+    };
+    const HintCase cases[] = {
+        {"kitty, 26 rows", true, 26, {"F1=keys"}, {"Shift+arrow"}},
+        {"press-only, 26 rows",
+         false,
+         26,
+         {"F1=keys", "Shift+arrow=RightShift", "Ctrl/Alt+arrow=LeftShift", "Alt+ESC=Shift+ESC"},
+         {}},
+        {"press-only, 25 rows: no row for it", false, 25, {}, {"F1=keys"}},
+    };
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        HeadlessOptions options;
+        options.kittyKeyboard = c.kitty;
+        options.rows = c.rows;
+        UseHeadlessDevice(options);
+        PumpInput(true);
+        EXPECT_EQ(TerminalReportsReleases(), c.kitty);
+        for (const std::string& text : c.shown) {
+            EXPECT_NE(HeadlessOutput().find(text), std::string::npos) << text;
+        }
+        for (const std::string& text : c.notShown) {
+            EXPECT_EQ(HeadlessOutput().find(text), std::string::npos) << text;
+        }
+    }
+}
+
 // Long work shows its progress at most every 16 ms, and is quiet while it
 // lasts: the kitty keyboard flags popped, so that Ctrl+C is a signal.
 TEST(LongWork, ShowsProgressAtTheFramePaceAndIsQuiet) {

@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "converter/field_set.h"
 #include "selector/screen_region.h"
 #include "tests/converter/scratch_folder.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/key_help_screen.h"
 
 namespace {
 
@@ -41,11 +44,26 @@ void ShowListing() {
     MoveCursor(60, 25);
 }
 
-ChildRun Edit(const std::function<void()>& script) {
-    return RunInChild(HeadlessOptions{}, script, [] {
+ChildRun Edit(const std::function<void()>& script, const HeadlessOptions& options = {}) {
+    return RunInChild(options, script, [] {
         ShowListing();
         EditNameAffixes();
     });
+}
+
+HeadlessOptions PressOnly() {
+    HeadlessOptions options;
+    options.kittyKeyboard = false;
+    return options;
+}
+
+// A key as the terminal sends it: a press and a release, or a press only.
+void PushKey(bool pressOnly, std::uint32_t key) {
+    if (pressOnly) {
+        PushKeyTap(key);
+    } else {
+        PushKeyStroke(key);
+    }
 }
 
 // Row 12, columns 25 to 64, as the editor shows prefix and suffix.
@@ -128,7 +146,7 @@ TEST(AffixEditorTest, EditingLineAndCursor) {
              PushKeyStroke(KeyUp);
              PushKeyStroke(KeyHome);
              PushKeyStroke(KeyDelete);
-             PushKeyStroke(KeyF1);
+             PushKeyStroke(KeyF1 + 1);
          },
          "", "", 25},
         {"every printable code is a character, beyond ASCII in code page 437",
@@ -158,6 +176,74 @@ TEST(AffixEditorTest, DrawsTheDialogOverTheListing) {
     EXPECT_EQ(run.cells[11 * screenColumnCount + 14].attribute, 0x17)
         << "the only item has the focus: light grey on blue";
     EXPECT_EQ(run.cells[0].character, ListingCell(0).character) << "outside the box untouched";
+}
+
+TEST(AffixEditorTest, F1ShowsTheSameKeysInEitherTerminal) {
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"Characters", "type the prefix, or the suffix (13 at most)"},
+        {"Right", "on to the suffix"},
+        {"Left", "back to the prefix"},
+        {"Backspace", "delete the last character"},
+        {"Enter", "go on with these names"},
+        {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
+        {"F1", "these keys"},
+    };
+    for (bool pressOnly : {false, true}) {
+        SCOPED_TRACE(pressOnly ? "press-only" : "kitty");
+        ChildRun run =
+            Edit([=] { PushKey(pressOnly, KeyF1); }, pressOnly ? PressOnly() : HeadlessOptions{});
+        ASSERT_EQ(run.exitCode, headlessScriptExhausted) << "the box waits for a key";
+        ShownKeyHelp box = ReadKeyHelp(run.cells);
+        ASSERT_TRUE(box.found);
+        EXPECT_EQ(box.title, "Keys of Expand filename") << box.picture;
+        EXPECT_EQ(box.lines, keys) << box.picture;
+        EXPECT_EQ(box.closing, "Any key closes this box.") << "no mouse was asked for";
+    }
+}
+
+// "ab", Right and "c" give the same editing line and cursor with the box
+// between them as without: the key that closed it did nothing.
+TEST(AffixEditorTest, TheKeyThatClosesTheHelpDoesNothingElse) {
+    struct ClosingCase {
+        const char* note;
+        bool pressOnly;
+        std::uint32_t key;
+    };
+    const ClosingCase cases[] = {
+        {"a character", false, 'x'},
+        {"Enter", false, KeyEnter},
+        {"Backspace", false, KeyBackspace},
+        {"Right", false, KeyRight},
+        {"F1", false, KeyF1},
+        {"a character, press-only", true, 'x'},
+        {"Enter, press-only", true, KeyEnter},
+        {"Right, press-only", true, KeyRight},
+    };
+    for (const ClosingCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        HeadlessOptions options = c.pressOnly ? PressOnly() : HeadlessOptions{};
+        ChildRun withBox = Edit(
+            [&c] {
+                PushTyping("ab", c.pressOnly);
+                PushKey(c.pressOnly, KeyF1);
+                PushKey(c.pressOnly, c.key);
+                PushKey(c.pressOnly, KeyRight);
+                PushTyping("c", c.pressOnly);
+            },
+            options);
+        ChildRun without = Edit(
+            [&c] {
+                PushTyping("ab", c.pressOnly);
+                PushKey(c.pressOnly, KeyRight);
+                PushTyping("c", c.pressOnly);
+            },
+            options);
+        ASSERT_EQ(withBox.exitCode, headlessScriptExhausted) << "the editor still waits";
+        EXPECT_EQ(withBox.cells, without.cells) << ReadKeyHelp(withBox.cells).picture;
+        EXPECT_EQ(withBox.cursorColumn, without.cursorColumn);
+        EXPECT_EQ(withBox.cursorRow, without.cursorRow);
+        ExpectField(withBox, "ab", "c");
+    }
 }
 
 struct ResultCase {

@@ -8,11 +8,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "converter/description_encoding.h"
 #include "converter/driver.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/key_help_screen.h"
 
 namespace {
 
@@ -34,8 +37,9 @@ std::function<void()> NoKeys() {
 
 // Asks `questions` times, starting from `before`, and writes one word a
 // question on row 1: "yes" or "no" and the choice afterwards.
-ChildRun Ask(std::uint8_t before, int questions, const std::function<void()>& script) {
-    return RunInChild(HeadlessOptions{}, script, [=] {
+ChildRun Ask(std::uint8_t before, int questions, const std::function<void()>& script,
+             const HeadlessOptions& options = {}) {
+    return RunInChild(options, script, [=] {
         OverwriteChoice = before;
         currentName.Assign("song.mp3");
         std::string results;
@@ -137,6 +141,108 @@ TEST(ConfirmOverwriteTest, DialogShowsTheNameAndTheKeys) {
     EXPECT_EQ(text(23, 14, 33), " [ ] Accept choice for all files ");
     EXPECT_EQ(attribute(28, 14), 0x1F) << "the hotkey A in white";
     EXPECT_EQ(attribute(29, 14), 0x1E) << "focused from the start";
+}
+
+HeadlessOptions PressOnly() {
+    HeadlessOptions options;
+    options.kittyKeyboard = false;
+    return options;
+}
+
+// A key as the terminal sends it: a press and a release (Alt around it), or
+// a press only.
+void PushKey(bool pressOnly, std::uint32_t key, std::uint8_t modifiers = 0) {
+    if (pressOnly) {
+        PushKeyTap(key, modifiers);
+        return;
+    }
+    if (modifiers == ModifierAlt) {
+        HeadlessPushEvent(KeyPress(KeyLeftAlt, ModifierAlt));
+    }
+    PushKeyStroke(key, modifiers);
+    if (modifiers == ModifierAlt) {
+        HeadlessPushEvent(KeyRelease(KeyLeftAlt));
+    }
+}
+
+// The dialog waiting, as it stands without a key, F1 pressed on it.
+ChildRun DialogWaiting(const HeadlessOptions& options, const std::function<void()>& script) {
+    return RunInChild(options, script, [] {
+        OverwriteChoice = AskEachTime;
+        currentName.Assign("song.mp3");
+        ConfirmOverwrite();
+    });
+}
+
+TEST(ConfirmOverwriteTest, F1ShowsTheSameKeysInEitherTerminal) {
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"Enter", "overwrite the tag"},
+        {"ESC", "leave the tag as it is"},
+        {"Space, Alt+A", "tick or clear \"Accept choice for all files\""},
+        {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
+        {"F1", "these keys"},
+    };
+    for (bool pressOnly : {false, true}) {
+        SCOPED_TRACE(pressOnly ? "press-only" : "kitty");
+        ChildRun run = DialogWaiting(pressOnly ? PressOnly() : HeadlessOptions{},
+                                     [=] { PushKey(pressOnly, KeyF1); });
+        ASSERT_EQ(run.exitCode, headlessScriptExhausted) << "the box waits for a key";
+        ShownKeyHelp box = ReadKeyHelp(run.cells);
+        ASSERT_TRUE(box.found);
+        EXPECT_EQ(box.title, "Keys of Confirm") << box.picture;
+        EXPECT_EQ(box.lines, keys) << box.picture;
+    }
+}
+
+// Space and Enter after the box tick the box and overwrite all; had the key
+// that closed it reached the dialog, the answer would differ.
+TEST(ConfirmOverwriteTest, TheKeyThatClosesTheHelpDoesNothingElse) {
+    struct ClosingCase {
+        const char* note;
+        bool pressOnly;
+        std::uint32_t key;
+        std::uint8_t modifiers;
+    };
+    const ClosingCase cases[] = {
+        {"Enter", false, KeyEnter, 0},
+        {"ESC", false, KeyEscape, 0},
+        {"Space", false, KeySpace, 0},
+        {"Alt+A", false, 'a', ModifierAlt},
+        {"Enter, press-only", true, KeyEnter, 0},
+        {"ESC, press-only", true, KeyEscape, 0},
+        {"Space, press-only", true, KeySpace, 0},
+        {"Alt+A, press-only", true, 'a', ModifierAlt},
+    };
+    for (const ClosingCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        ChildRun run = Ask(
+            AskEachTime, 1,
+            [&c] {
+                PushKey(c.pressOnly, KeyF1);
+                PushKey(c.pressOnly, c.key, c.modifiers);
+                PushKey(c.pressOnly, KeySpace);
+                PushKey(c.pressOnly, KeyEnter);
+            },
+            c.pressOnly ? PressOnly() : HeadlessOptions{});
+        EXPECT_TRUE(run.returned) << "exit code " << run.exitCode;
+        EXPECT_EQ(Results(run), "yes1");
+    }
+}
+
+TEST(ConfirmOverwriteTest, TheHelpLeavesTheDialogAsItWas) {
+    for (bool pressOnly : {false, true}) {
+        SCOPED_TRACE(pressOnly ? "press-only" : "kitty");
+        HeadlessOptions options = pressOnly ? PressOnly() : HeadlessOptions{};
+        ChildRun withBox = DialogWaiting(options, [=] {
+            PushKey(pressOnly, KeyF1);
+            PushKey(pressOnly, 'x');
+        });
+        ChildRun without = DialogWaiting(options, [] {});
+        ASSERT_EQ(withBox.exitCode, headlessScriptExhausted) << "the dialog still waits";
+        EXPECT_EQ(withBox.cells, without.cells) << ReadKeyHelp(withBox.cells).picture;
+        EXPECT_EQ(withBox.cursorColumn, without.cursorColumn);
+        EXPECT_EQ(withBox.cursorRow, without.cursorRow);
+    }
 }
 
 TEST(ConfirmOverwriteTest, WidensForALongNameUpToTheScreen) {

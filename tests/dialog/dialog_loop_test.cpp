@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "dialog/key_state_table.h"
+#include "keyhelp/key_help_box.h"
 #include "tests/dialog/dialog_child_run.h"
 
 namespace {
@@ -477,6 +478,67 @@ TEST(DialogLoop, InputLineHotkeyWorksOnATerminalWithoutReleases) {
     EXPECT_EQ(run.record.inputLines[1].value.View(), "Ab");
     EXPECT_EQ(run.keyStates[scanEnter], 0) << "the edit's Enter did not end the dialog";
     EXPECT_EQ(run.keyStates[scanEscape], 1);
+}
+
+// ---- F1 --------------------------------------------------------------------
+
+constexpr KeyHelpLine helpLines[] = {{"Enter", "yes"}, {"ESC", "no"}};
+const KeyHelp dialogHelp = {"Keys of the dialog", helpLines, false};
+
+// Whatever closes the box, only the ESC after it ends the dialog; without a
+// key help F1 does nothing, as any other key the dialog does not know.
+TEST(DialogLoop, F1ShowsTheKeyHelpAndTheKeyThatClosesItDoesNothingElse) {
+    struct HelpCase {
+        const char* note;
+        bool tapped;
+        bool withHelp;
+        std::function<void()> script;
+    };
+    const HelpCase cases[] = {
+        {"no key help: F1 is no key", false, false, [] { Stroke(KeyF1); }},
+        {"Enter closes the box", false, true,
+         [] {
+             Stroke(KeyF1);
+             Stroke(KeyEnter);
+         }},
+        {"Space closes the box", false, true,
+         [] {
+             Stroke(KeyF1);
+             Stroke(KeySpace);
+         }},
+        {"F1 still held when the box goes does not bring it back", false, true,
+         [] {
+             Press(KeyF1);
+             Stroke('x');
+             Release(KeyF1);
+         }},
+        {"Enter closes the box, press-only", true, true,
+         [] {
+             Tap(KeyF1);
+             Tap(KeyEnter);
+         }},
+        {"Alt+A closes the box, press-only", true, true,
+         [] {
+             Tap(KeyF1);
+             Tap('a', ModifierAlt);
+         }},
+    };
+    for (const HelpCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        DialogRecord record = ConfirmDialog();
+        record.keyHelp = c.withHelp ? &dialogHelp : nullptr;
+        DialogChildRun run = RunInteractiveDialog(
+            c.tapped ? PressOnlyTerminal() : KittyTerminal(),
+            [&c] {
+                c.script();
+                c.tapped ? Tap(KeyEscape) : Stroke(KeyEscape);
+            },
+            record);
+        ASSERT_TRUE(run.reported) << "exit code " << run.child.exitCode;
+        EXPECT_EQ(run.record.checkBoxes[1].checked, 0);
+        EXPECT_EQ(run.keyStates[scanEnter], 0);
+        EXPECT_EQ(run.keyStates[scanEscape], 1);
+    }
 }
 
 // ---- Entry and exit ------------------------------------------------------------

@@ -111,10 +111,10 @@ SelectionRun RunSelection(const Selection& selection, const std::function<void()
     run.child = RunInChild(selection.options, script, [&] {
         PrepareScreen();
         ScreenRegion reference = RegionOf(selection.reference);
-        referenceRegion = &reference;
         ScreenRegion region = RegionOf(selection.start);
         region.anchorRow = -1;  // the selector sets both itself
         region.active = 0;
+        referenceRegion = selection.marksReference ? &region : &reference;
         selection.beforeSelecting();
         SelectRegion(region, selection.mask, selection.widthLimit, selection.mode);
         Report sent{};

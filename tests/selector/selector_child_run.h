@@ -31,6 +31,7 @@ struct Selection {
     HeadlessOptions options{};  // options.mouse decides whether ResetMouse finds one
     Box start{1, 1, 1, 22};
     Box reference{1, 12, 3, 10};  // only its rows count
+    bool marksReference = false;  // the region marked is the reference, as the Filename block is
     std::uint8_t mask = 0x60;
     std::uint8_t widthLimit = 12;
     SelectionMode mode = FreeRectangle;
