@@ -250,6 +250,13 @@ void LeaveTerminal() {
     session.entered = false;
 }
 
+// The stand-ins are named only once the terminal's answer says they are
+// needed.
+const char* KeysHint() {
+    bool pressOnly = !session.answerPending && !session.capabilities.kittyKeyboard;
+    return pressOnly ? legacyKeysHint : kittyKeysHint;
+}
+
 void ShowScreen() {
     if (!session.entered) {
         EnterTerminal();
@@ -262,7 +269,7 @@ void ShowScreen() {
                    session.capabilities.trueColour,
                    session.terminalColumns,
                    session.terminalRows,
-                   session.capabilities.kittyKeyboard ? kittyKeysHint : legacyKeysHint};
+                   KeysHint()};
     session.lastFrame = Clock::now();
     if (device->showScreen != nullptr) {
         TakeBells();

@@ -12,7 +12,7 @@
 #include "dialog/dialog_record.h"
 #include "dialog/display_glyphs.h"
 #include "dialog/key_state_table.h"
-#include "keyhelp/key_help_box.h"
+#include "dialog/key_help_box.h"
 #include "selector/screen_region.h"
 #include "selector/screen_snapshot.h"
 

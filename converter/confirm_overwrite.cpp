@@ -10,7 +10,7 @@
 #include "dialog/dialog_loop.h"
 #include "dialog/dialog_record.h"
 #include "dialog/key_state_table.h"
-#include "keyhelp/key_help_box.h"
+#include "dialog/key_help_box.h"
 #include "selector/screen_region.h"
 
 std::uint8_t OverwriteChoice = AskEachTime;

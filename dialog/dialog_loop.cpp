@@ -9,7 +9,7 @@
 #include "dialog/dialog_controls.h"
 #include "dialog/dialog_drawing.h"
 #include "dialog/key_state_table.h"
-#include "keyhelp/key_help_box.h"
+#include "dialog/key_help_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "keyhelp/key_help_box.h"
+#include "dialog/key_help_box.h"
 #include "selector/screen_snapshot.h"
 #include "selector/selection_keys.h"
 

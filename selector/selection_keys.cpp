@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "keyhelp/key_help_box.h"
+#include "dialog/key_help_box.h"
 
 namespace {
 

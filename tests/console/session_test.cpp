@@ -462,7 +462,8 @@ TEST(KeysHint, NamesF1AndWhereNeededTheStandInsInRow26) {
         options.kittyKeyboard = c.kitty;
         options.rows = c.rows;
         UseHeadlessDevice(options);
-        PumpInput(true);
+        PumpInput(true);  // the first frame, then the answer
+        PumpInput(true);  // the frame after it
         EXPECT_EQ(TerminalReportsReleases(), c.kitty);
         for (const std::string& text : c.shown) {
             EXPECT_NE(HeadlessOutput().find(text), std::string::npos) << text;

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "dialog/key_state_table.h"
-#include "keyhelp/key_help_box.h"
+#include "dialog/key_help_box.h"
 #include "tests/dialog/dialog_child_run.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The key help box: its size from its lines, its frame and text as cells,
 // and the wait for the key or click that takes it away.
-#include "keyhelp/key_help_box.h"
+#include "dialog/key_help_box.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The key help box on the headless console: where it stands and what it
 // shows, and what takes it away again, with the screen as it was and the key
 // or click that closed it gone.
-#include "keyhelp/key_help_box.h"
+#include "dialog/key_help_box.h"
 
 #include <gtest/gtest.h>
 
