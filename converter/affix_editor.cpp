@@ -11,8 +11,8 @@
 #include "dialog/dialog_loop.h"
 #include "dialog/dialog_record.h"
 #include "dialog/display_glyphs.h"
-#include "dialog/key_state_table.h"
 #include "dialog/key_help_box.h"
+#include "dialog/key_state_table.h"
 #include "selector/screen_region.h"
 #include "selector/screen_snapshot.h"
 

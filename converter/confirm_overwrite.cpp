@@ -9,8 +9,8 @@
 #include "converter/driver.h"
 #include "dialog/dialog_loop.h"
 #include "dialog/dialog_record.h"
-#include "dialog/key_state_table.h"
 #include "dialog/key_help_box.h"
+#include "dialog/key_state_table.h"
 #include "selector/screen_region.h"
 
 std::uint8_t OverwriteChoice = AskEachTime;

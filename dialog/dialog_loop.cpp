@@ -8,8 +8,8 @@
 #include "console/console.h"
 #include "dialog/dialog_controls.h"
 #include "dialog/dialog_drawing.h"
-#include "dialog/key_state_table.h"
 #include "dialog/key_help_box.h"
+#include "dialog/key_state_table.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "dialog/key_state_table.h"
 #include "dialog/key_help_box.h"
+#include "dialog/key_state_table.h"
 #include "tests/dialog/dialog_child_run.h"
 
 namespace {
