@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/colour_mode.h"
 #include "console/terminal_device.h"
 
 namespace {
@@ -13,16 +14,15 @@ constexpr char keyboardQuery[] = "\x1b[?u";
 // DECRQM for metaSendsEscape. The Linux console, which knows no DECRQM,
 // would show what follows the $ as text, so it is not asked.
 constexpr char metaSendsEscapeQuery[] = "\x1b[?1036$p";
+// XTVERSION and DA2: what the terminal is, for its colours. The Linux
+// console is not asked either: it would show what it does not know as text.
+constexpr char versionQuery[] = "\x1b[>0q";
+constexpr char secondaryAttributesQuery[] = "\x1b[>c";
 constexpr char attributesQuery[] = "\x1b[c";
 // DECRQM states of a mode that is set, for the time or for good.
 constexpr int modeSet = 1;
 constexpr int modePermanentlySet = 3;
 constexpr int answerWaitMs = 1000;
-
-bool EnvironmentIs(const char* name, const char* value) {
-    const char* setting = device->environment(name);
-    return setting != nullptr && std::strcmp(setting, value) == 0;
-}
 
 bool EnvironmentStartsWith(const char* name, const char* prefix) {
     const char* setting = device->environment(name);
@@ -57,13 +57,14 @@ TerminalReplies AwaitReplies(InputDecoder& decoder, std::string& bytes,
 TerminalCapabilities QueryCapabilities(InputDecoder& decoder, std::string& bytes,
                                        std::deque<InputEvent>& events) {
     TerminalCapabilities capabilities;
-    capabilities.trueColour =
-        EnvironmentIs("COLORTERM", "truecolor") || EnvironmentIs("COLORTERM", "24bit");
+    ColourFacts colourFacts = EnvironmentColourFacts();
     const bool linuxConsole = EnvironmentStartsWith("TERM", "linux");
     capabilities.mouse = !linuxConsole;
     std::string query = keyboardQuery;
     if (!linuxConsole) {
         query += metaSendsEscapeQuery;
+        query += versionQuery;
+        query += secondaryAttributesQuery;
     }
     query += attributesQuery;
     device->write(query.data(), query.size());
@@ -72,5 +73,7 @@ TerminalCapabilities QueryCapabilities(InputDecoder& decoder, std::string& bytes
     capabilities.xtermKeys = !linuxConsole && !capabilities.kittyKeyboard;
     capabilities.metaSendsEscapeWasSet = replies.metaSendsEscapeState == modeSet ||
                                          replies.metaSendsEscapeState == modePermanentlySet;
+    AddReplyFacts(colourFacts, replies);
+    capabilities.colourMode = ChooseColourMode(colourFacts);
     return capabilities;
 }

@@ -203,7 +203,7 @@ void ShowScreen() {
                    CursorRow(),
                    CursorVisible(),
                    session.brightBackground,
-                   session.capabilities.trueColour,
+                   session.capabilities.colourMode,
                    session.terminalColumns,
                    session.terminalRows,
                    session.capabilities.kittyKeyboard ? nullptr : legacyKeysHint};

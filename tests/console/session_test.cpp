@@ -94,6 +94,9 @@ void Size(int& columns, int& rows) {
 const char* NoEnvironment(const char*) {
     return nullptr;
 }
+TerminfoColours NoTerminfo(const char*) {
+    return {};
+}
 void Print(const std::string&) {}
 [[noreturn]] void Exit(int exitCode) {
     std::_Exit(exitCode);
@@ -101,9 +104,9 @@ void Print(const std::string&) {}
 
 void NoSignalKeys(bool) {}
 
-const TerminalDevice scriptedDevice = {Yes,        Yes,  Nothing,       NoSignalKeys, TakeOutput,
-                                       ReadScript, Size, NoEnvironment, Print,        Print,
-                                       Nothing,    Exit, nullptr};
+const TerminalDevice scriptedDevice = {Yes,        Yes,     Nothing,       NoSignalKeys, TakeOutput,
+                                       ReadScript, Size,    NoEnvironment, NoTerminfo,   Print,
+                                       Print,      Nothing, Exit,          nullptr};
 
 void UseScriptedTerminal(const std::vector<Arrival>& script) {
     UseHeadlessDevice(HeadlessOptions{});  // a fresh console
@@ -165,6 +168,7 @@ struct QueryCase {
     int shortestMs = 0;      // the time the query may take
     int longestMs = 500;
     bool metaSendsEscapeWasSet = false;
+    ColourMode colourMode = ColourMode::Ansi16;  // with neither COLORTERM nor terminfo
 };
 
 void PrintTo(const QueryCase& row, std::ostream* out) {
@@ -217,6 +221,27 @@ const QueryCase queryCases[] = {
      0,
      500,
      false},
+    {"xterm 379 names itself and its type: 24-bit colour",
+     {{5, "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?1;2c"}},
+     false,
+     "",
+     "",
+     0,
+     500,
+     false,
+     ColourMode::Direct24},
+    {"the name cut into pieces among keys",
+     {{5, "a\x1bP>|kit"}, {10, "ty(0.26.5)\x1b"}, {15, "\\b\x1b[?62c"}},
+     false,
+     "ab",
+     "",
+     0,
+     500,
+     false,
+     ColourMode::Direct24},
+    {"tmux: neither its name nor its type vouches for more",
+     {{5, "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2;4c"}},
+     false},
     {"the mode report cut into pieces among keys",
      {{5, "a\x1b[?10"}, {10, "36;1$"}, {15, "yb\x1b[?62c"}},
      false,
@@ -243,7 +268,8 @@ TEST_P(CapabilityQuery, TellsTheProtocolAndKeepsTheKeys) {
     EXPECT_EQ(capabilities.kittyKeyboard, row.kittyKeyboard);
     EXPECT_EQ(capabilities.xtermKeys, !row.kittyKeyboard);
     EXPECT_EQ(capabilities.metaSendsEscapeWasSet, row.metaSendsEscapeWasSet);
-    EXPECT_EQ(scripted.sent, "\x1b[?u\x1b[?1036$p\x1b[c") << "asked in this order";
+    EXPECT_EQ(capabilities.colourMode, row.colourMode);
+    EXPECT_EQ(scripted.sent, "\x1b[?u\x1b[?1036$p\x1b[>0q\x1b[>c\x1b[c") << "asked in this order";
     EXPECT_EQ(KeysOf(events), row.keys);
     EXPECT_EQ(bytes, row.bytes);
     EXPECT_GE(took, row.shortestMs);
@@ -575,10 +601,73 @@ TEST_P(XtermKeysLeftAlone, WhereTheyAreNotWanted) {
     EXPECT_EQ(run.output.find("\x1b[>4"), std::string::npos);
     EXPECT_EQ(LastMetaSendsEscape(run.output), "");
     EXPECT_EQ(run.output.find("1036$p") != std::string::npos, !row.linuxConsole) << "DECRQM asked";
+    EXPECT_EQ(run.output.find("\x1b[>0q") != std::string::npos, !row.linuxConsole)
+        << "XTVERSION asked";
+    EXPECT_EQ(run.output.find("\x1b[>c") != std::string::npos, !row.linuxConsole) << "DA2 asked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, XtermKeysLeftAlone,
                          testing::Values(TerminalKind{"kitty keyboard", true, false},
                                          TerminalKind{"the Linux console", false, true}));
+
+}  // namespace
+
+namespace {
+
+// ---- Colours ----------------------------------------------------------------
+
+struct ColourCase {
+    const char* note;
+    bool linuxConsole;
+    const char* colorTerm;
+    TerminfoColours terminfo;
+    std::string terminalVersion;
+    std::string expected;  // a colour of the first frame: white on black
+};
+
+void PrintTo(const ColourCase& row, std::ostream* out) {
+    *out << row.note;
+}
+
+const ColourCase colourCases[] = {
+    {"COLORTERM",
+     false,
+     "truecolor",
+     {true, 256, false},
+     "",
+     "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+    {"terminfo's 256 colours", false, nullptr, {true, 256, false}, "", "\x1b[0;38;5;248;48;5;16m"},
+    {"terminfo's 8, but the answer is xterm's",
+     false,
+     nullptr,
+     {true, 8, false},
+     "XTerm(379)",
+     "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+    {"the Linux console, whatever COLORTERM says",
+     true,
+     "truecolor",
+     {true, 8, false},
+     "",
+     "\x1b[0;37;40m"},
+};
+
+class ColourModeOfTheRun : public testing::TestWithParam<ColourCase> {};
+
+// What the device tells and the terminal answers reaches the frames.
+TEST_P(ColourModeOfTheRun, ColoursTheFrames) {
+    const ColourCase& row = GetParam();
+    HeadlessOptions options;
+    options.mouse = !row.linuxConsole;
+    options.colorTerm = row.colorTerm;
+    options.terminfo = row.terminfo;
+    options.terminalVersion = row.terminalVersion;
+    UseHeadlessDevice(options);
+    WriteText("colours");
+    PumpInput(true);
+    std::string output = HeadlessOutput();
+    EXPECT_NE(output.find(row.expected + "colours"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ColourModeOfTheRun, testing::ValuesIn(colourCases));
 
 }  // namespace
