@@ -616,22 +616,42 @@ TEST_F(FrameTest, OneColumnStepOfABlockPaintsColourByColour) {
     }
 }
 
-// Eight colours one after another, twice: going colour by colour would cost
-// a move for every cell, so the row is written in screen order.
-TEST_F(FrameTest, ManyColoursAlongARowStayInScreenOrder) {
-    view.colourMode = ColourMode::Ansi16;
-    view.cursorVisible = false;
-    Frame();
-    for (int i = 0; i < 16; ++i) {
-        Cell(30 + i, 6) = {static_cast<std::uint8_t>('a' + i),
-                           static_cast<TextAttribute>((i % 8) << 4 | 0x0F)};
+// Eight colours one after another, twice. In 16 colours going colour by
+// colour would cost a move for every cell, more than the short SGRs, so the
+// row is written in screen order; in 256 colours each SGR costs more than
+// the moves between the two cells of its colour, so the row goes colour by
+// colour, the one in force (blue) first.
+TEST_F(FrameTest, ManyColoursAlongARowGoInTheShorterOrder) {
+    struct Case {
+        ColourMode mode;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {ColourMode::Ansi16,
+         "\x1b[?2026h\x1b[6;30H"
+         "\x1b[40ma\x1b[44mb\x1b[42mc\x1b[46md\x1b[41me\x1b[45mf\x1b[43mg\x1b[47mh"
+         "\x1b[40mi\x1b[44mj\x1b[42mk\x1b[46ml\x1b[41mm\x1b[45mn\x1b[43mo\x1b[47mp"
+         "\x1b[?2026l"},
+        {ColourMode::Indexed256,
+         "\x1b[?2026h\x1b[6;31Hb\x1b[7Cj\x1b[10D"
+         "\x1b[48;5;16ma\x1b[7Ci\x1b[7D\x1b[48;5;34mc\x1b[7Ck\x1b[8D"
+         "\x1b[48;5;37md\x1b[7Cl\x1b[8D\x1b[48;5;124me\x1b[7Cm\x1b[8D"
+         "\x1b[48;5;127mf\x1b[7Cn\x1b[8D\x1b[48;5;130mg\x1b[7Co\x1b[8D"
+         "\x1b[48;5;248mh\x1b[7Cp\x1b[?2026l"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        state = FrameState();
+        view.colourMode = c.mode;
+        view.cursorVisible = false;
+        Frame();
+        for (int i = 0; i < 16; ++i) {
+            Cell(30 + i, 6) = {static_cast<std::uint8_t>('a' + i),
+                               static_cast<TextAttribute>((i % 8) << 4 | 0x0F)};
+        }
+        EXPECT_EQ(Frame(), c.frame) << Name(c.mode);
+        EXPECT_EQ(Mismatches(terminal, view), "") << Name(c.mode);
     }
-    EXPECT_EQ(Frame(),
-              "\x1b[?2026h\x1b[6;30H"
-              "\x1b[40ma\x1b[44mb\x1b[42mc\x1b[46md\x1b[41me\x1b[45mf\x1b[43mg\x1b[47mh"
-              "\x1b[40mi\x1b[44mj\x1b[42mk\x1b[46ml\x1b[41mm\x1b[45mn\x1b[43mo\x1b[47mp"
-              "\x1b[?2026l");
-    EXPECT_EQ(Mismatches(terminal, view), "");
 }
 
 // Two colours taking turns: each colour's cells are written with it once,

@@ -622,6 +622,7 @@ struct ColourCase {
     const char* colorTerm;
     TerminfoColours terminfo;
     std::string terminalVersion;
+    std::string secondaryAttributes;
     std::string expected;  // a colour of the first frame: white on black
 };
 
@@ -635,18 +636,34 @@ const ColourCase colourCases[] = {
      "truecolor",
      {true, 256, false},
      "",
+     "",
      "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
-    {"terminfo's 256 colours", false, nullptr, {true, 256, false}, "", "\x1b[0;38;5;248;48;5;16m"},
-    {"terminfo's 8, but the answer is xterm's",
+    {"terminfo's 256 colours",
+     false,
+     nullptr,
+     {true, 256, false},
+     "",
+     "",
+     "\x1b[0;38;5;248;48;5;16m"},
+    {"terminfo's 8, but the name is xterm's",
      false,
      nullptr,
      {true, 8, false},
      "XTerm(379)",
+     "",
+     "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+    {"terminfo's 8, but the type and patch are xterm's",
+     false,
+     nullptr,
+     {true, 8, false},
+     "",
+     "41;379;0",
      "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
     {"the Linux console, whatever COLORTERM says",
      true,
      "truecolor",
      {true, 8, false},
+     "",
      "",
      "\x1b[0;37;40m"},
 };
@@ -661,6 +678,7 @@ TEST_P(ColourModeOfTheRun, ColoursTheFrames) {
     options.colorTerm = row.colorTerm;
     options.terminfo = row.terminfo;
     options.terminalVersion = row.terminalVersion;
+    options.secondaryAttributes = row.secondaryAttributes;
     UseHeadlessDevice(options);
     WriteText("colours");
     PumpInput(true);
