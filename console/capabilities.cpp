@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/colour_mode.h"
 #include "console/terminal_device.h"
 
 namespace {
@@ -12,15 +13,14 @@ constexpr char keyboardQuery[] = "\x1b[?u";
 // DECRQM for metaSendsEscape. The Linux console, which knows no DECRQM,
 // would show what follows the $ as text, so it is not asked.
 constexpr char metaSendsEscapeQuery[] = "\x1b[?1036$p";
+// XTVERSION and DA2: what the terminal is, for its colours. The Linux
+// console is not asked either: it would show what it does not know as text.
+constexpr char versionQuery[] = "\x1b[>0q";
+constexpr char secondaryAttributesQuery[] = "\x1b[>c";
 constexpr char attributesQuery[] = "\x1b[c";
 // DECRQM states of a mode that is set, for the time or for good.
 constexpr int modeSet = 1;
 constexpr int modePermanentlySet = 3;
-
-bool EnvironmentIs(const char* name, const char* value) {
-    const char* setting = device->environment(name);
-    return setting != nullptr && std::strcmp(setting, value) == 0;
-}
 
 bool EnvironmentStartsWith(const char* name, const char* prefix) {
     const char* setting = device->environment(name);
@@ -31,13 +31,15 @@ bool EnvironmentStartsWith(const char* name, const char* prefix) {
 
 TerminalCapabilities AskCapabilities() {
     TerminalCapabilities capabilities;
-    capabilities.trueColour =
-        EnvironmentIs("COLORTERM", "truecolor") || EnvironmentIs("COLORTERM", "24bit");
+    capabilities.colourFacts = EnvironmentColourFacts();
+    capabilities.colourMode = ChooseColourMode(capabilities.colourFacts);
     capabilities.linuxConsole = EnvironmentStartsWith("TERM", "linux");
     capabilities.mouse = !capabilities.linuxConsole;
     std::string query = keyboardQuery;
     if (!capabilities.linuxConsole) {
         query += metaSendsEscapeQuery;
+        query += versionQuery;
+        query += secondaryAttributesQuery;
     }
     query += attributesQuery;
     device->write(query.data(), query.size());
@@ -49,4 +51,6 @@ void TakeUpAnswer(TerminalCapabilities& capabilities, const TerminalReplies& rep
     capabilities.xtermKeys = !capabilities.linuxConsole && !capabilities.kittyKeyboard;
     capabilities.metaSendsEscapeWasSet = replies.metaSendsEscapeState == modeSet ||
                                          replies.metaSendsEscapeState == modePermanentlySet;
+    AddReplyFacts(capabilities.colourFacts, replies);
+    capabilities.colourMode = ChooseColourMode(capabilities.colourFacts);
 }

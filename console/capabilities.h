@@ -3,27 +3,33 @@
 // The kitty keyboard protocol is asked for with CSI ? u followed by a primary
 // device attributes request, so a terminal that does not know the protocol
 // answers only the second. Replies come in the order of the requests, so the
-// whole answer (xterm's metaSendsEscape state too, asked with DECRQM in
-// between) is in hand once the attributes are.
+// whole answer (xterm's metaSendsEscape state, and the terminal's name and
+// type, asked with XTVERSION and DA2 for its colours) is in hand once the
+// attributes are.
 #pragma once
 
+#include "console/colour_mode.h"
 #include "console/input_decode.h"
+#include "console/palette.h"
 
 struct TerminalCapabilities {
-    bool kittyKeyboard = false;  // presses, releases and left/right modifiers
-    bool trueColour = false;     // COLORTERM truecolor or 24bit
-    bool mouse = false;          // SGR mouse reports (not the Linux console)
+    bool kittyKeyboard = false;                  // presses, releases and left/right modifiers
+    ColourMode colourMode = ColourMode::Ansi16;  // the deepest the terminal has
+    bool mouse = false;                          // SGR mouse reports (not the Linux console)
     bool linuxConsole = false;
     // Without the kitty protocol, and not on the Linux console: the run asks
     // for xterm's modifyOtherKeys level 2 (Shift+ESC, Ctrl and Alt with any
     // key as CSI 27;m;k~) and for metaSendsEscape (Alt as an ESC prefix).
     bool xtermKeys = false;
     bool metaSendsEscapeWasSet = false;  // what the run puts back at its end
+    ColourFacts colourFacts;             // what the colour mode was chosen from
 };
 
-// Reads the environment and sends the questions; it does not wait.
+// Reads the environment and sends the questions; it does not wait. The
+// colour mode is the one the environment and terminfo vouch for.
 TerminalCapabilities AskCapabilities();
 
 // Takes up the terminal's replies: the whole answer, or what came of it
 // before the wait for it ran out (nothing at all from a silent terminal).
+// The colour mode may get deeper by what the terminal says it is.
 void TakeUpAnswer(TerminalCapabilities& capabilities, const TerminalReplies& replies);

@@ -156,19 +156,31 @@ void AppendParameter(std::string& parameters, int value) {
     AppendNumber(parameters, value);
 }
 
-void AppendColour(std::string& parameters, int colour, bool background, bool trueColour) {
-    if (trueColour) {
-        RgbColour rgb = VgaColour(colour);
-        AppendParameter(parameters, background ? 48 : 38);
-        AppendParameter(parameters, 2);
-        AppendParameter(parameters, rgb.red);
-        AppendParameter(parameters, rgb.green);
-        AppendParameter(parameters, rgb.blue);
-        return;
+// SGR 38;2;r;g;b and 48;2;r;g;b, 38;5;n and 48;5;n, or 30-37, 90-97 and
+// 40-47, 100-107.
+void AppendColour(std::string& parameters, int colour, bool background, ColourMode mode) {
+    switch (mode) {
+        case ColourMode::Direct24: {
+            RgbColour rgb = VgaColour(colour);
+            AppendParameter(parameters, background ? 48 : 38);
+            AppendParameter(parameters, 2);
+            AppendParameter(parameters, rgb.red);
+            AppendParameter(parameters, rgb.green);
+            AppendParameter(parameters, rgb.blue);
+            return;
+        }
+        case ColourMode::Indexed256:
+            AppendParameter(parameters, background ? 48 : 38);
+            AppendParameter(parameters, 5);
+            AppendParameter(parameters, IndexedColour(colour));
+            return;
+        case ColourMode::Ansi16: {
+            int ansi = AnsiColour(colour);
+            int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
+            AppendParameter(parameters, base + (ansi & 7));
+            return;
+        }
     }
-    int ansi = AnsiColour(colour);
-    int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
-    AppendParameter(parameters, base + (ansi & 7));
 }
 
 // The SGR sequence that turns the colours of attribute from (-1: unknown)
@@ -181,10 +193,10 @@ std::string ColourChange(int from, TextAttribute to, const FrameView& view) {
     CellColours after = ColoursOf(to, view.brightBackground);
     std::string parameters = from < 0 ? "0" : "";
     if (after.foreground != before.foreground) {
-        AppendColour(parameters, after.foreground, false, view.trueColour);
+        AppendColour(parameters, after.foreground, false, view.colourMode);
     }
     if (after.background != before.background) {
-        AppendColour(parameters, after.background, true, view.trueColour);
+        AppendColour(parameters, after.background, true, view.colourMode);
     }
     if (after.blink != before.blink) {
         AppendParameter(parameters, after.blink ? 5 : 25);
@@ -429,7 +441,7 @@ void RememberView(const FrameView& view, FrameState& state) {
     state.terminalColumns = view.terminalColumns;
     state.terminalRows = view.terminalRows;
     state.brightBackground = view.brightBackground;
-    state.trueColour = view.trueColour;
+    state.colourMode = view.colourMode;
 }
 
 bool SameTerminalSize(const FrameView& view, const FrameState& state) {
@@ -438,7 +450,7 @@ bool SameTerminalSize(const FrameView& view, const FrameState& state) {
 
 bool NeedsRepaint(const FrameView& view, const FrameState& state) {
     return !state.valid || !SameTerminalSize(view, state) ||
-           state.brightBackground != view.brightBackground || state.trueColour != view.trueColour;
+           state.brightBackground != view.brightBackground || state.colourMode != view.colourMode;
 }
 
 // A blank terminal in its default colours, cursor home, nothing known shown.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/palette.h"
 
 struct FrameView {
     const ScreenCell* cells;  // the 80x25 screen
@@ -16,7 +17,7 @@ struct FrameView {
     int cursorRow;
     bool cursorVisible;
     bool brightBackground;  // attribute bit 7: bright background, else blink
-    bool trueColour;        // exact VGA palette; otherwise the 16 ANSI colours
+    ColourMode colourMode;  // how the terminal is given the colours
     int terminalColumns;    // the terminal's size now
     int terminalRows;
     const char* hint;  // a line for row 26 when the terminal has one, or nullptr
@@ -39,7 +40,7 @@ struct FrameState {
     int terminalColumns = 0;
     int terminalRows = 0;
     bool brightBackground = false;
-    bool trueColour = false;
+    ColourMode colourMode = ColourMode::Ansi16;
     std::string hintText;  // what row 26 shows
 };
 

@@ -51,6 +51,14 @@ void Write(const char* bytes, std::size_t length) {
             sent.find("\x1b[?1036$p") != std::string_view::npos) {
             reply += "\x1b[?1036;" + std::to_string(headless.options.metaSendsEscapeState) + "$y";
         }
+        if (!headless.options.terminalVersion.empty() &&
+            sent.find("\x1b[>0q") != std::string_view::npos) {
+            reply += "\x1bP>|" + headless.options.terminalVersion + "\x1b\\";
+        }
+        if (!headless.options.secondaryAttributes.empty() &&
+            sent.find("\x1b[>c") != std::string_view::npos) {
+            reply += "\x1b[>" + headless.options.secondaryAttributes + "c";
+        }
         reply += "\x1b[?62;22c";
         headless.answer += reply;
     }
@@ -104,12 +112,16 @@ void Size(int& columns, int& rows) {
 const char* Environment(const char* name) {
     std::string_view variable(name);
     if (variable == "COLORTERM") {
-        return headless.options.trueColour ? "truecolor" : "";
+        return headless.options.colorTerm;
     }
     if (variable == "TERM") {
         return headless.options.mouse ? "xterm-256color" : "linux";
     }
     return nullptr;
+}
+
+TerminfoColours Terminfo(const char*) {
+    return headless.options.terminfo;
 }
 
 void Print(const std::string& text) {
@@ -119,8 +131,8 @@ void Suspend() {}
 
 // Messages for standard error join the printed text, in order.
 const TerminalDevice headlessTerminal = {
-    IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal, Write, Read,   Size,
-    Environment, Print,        Print,        Suspend,       Exit,  nullptr};
+    IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal, Write,   Read, Size,
+    Environment, Terminfo,     Print,        Print,         Suspend, Exit, nullptr};
 
 }  // namespace
 

@@ -13,13 +13,21 @@
 #include <vector>
 
 #include "console/input_event.h"
+#include "console/terminfo.h"
 
 struct HeadlessOptions {
     int columns = 80;
     int rows = 25;
-    bool kittyKeyboard = true;  // answers the keyboard query and reports releases
-    bool trueColour = true;
-    bool mouse = true;
+    bool kittyKeyboard = true;            // answers the keyboard query and reports releases
+    bool mouse = true;                    // TERM is xterm-256color; without, linux
+    const char* colorTerm = "truecolor";  // COLORTERM; nullptr unset
+    // What terminfo says of TERM, fixed here rather than read from the
+    // machine's database: by default what it says of xterm-256color.
+    TerminfoColours terminfo = {true, 256, false};
+    // The text of the answer to XTVERSION ("XTerm(379)"), and the parameters
+    // of the one to DA2 ("41;379;0"); empty gives none.
+    std::string terminalVersion;
+    std::string secondaryAttributes;
     // The answer to DECRQM for xterm's metaSendsEscape (mode 1036): 1 set,
     // 2 reset; 0 gives none, as a terminal that does not know DECRQM.
     int metaSendsEscapeState = 0;

@@ -27,6 +27,10 @@ constexpr std::size_t maxSequenceLength = 256;
 // the key's eighth bit.
 constexpr std::uint32_t metaSendsEscapeMode = 1036;
 
+// The start of the answer to XTVERSION, the only control string decoded.
+constexpr std::string_view versionReportStart = "\x1bP>|";
+constexpr unsigned char stringTerminatorFinal = '\\';  // ST is ESC backslash
+
 constexpr std::uint32_t firstPrivateUse = 0xE000;
 constexpr std::uint32_t lastPrivateUse = 0xF8FF;
 
@@ -218,6 +222,7 @@ enum class CsiMeaning : std::uint8_t {
     KittyKey,
     MouseReport,
     DeviceAttributes,
+    SecondaryAttributes,
     KittyFlags,
     ModeReport,
     Swallowed,
@@ -231,15 +236,16 @@ struct CsiForm {
 };
 
 constexpr CsiForm csiForms[] = {
-    {0, 0, '~', CsiMeaning::NumberedKey},         // CSI n ~, CSI 27;m;k ~
-    {0, 0, 'u', CsiMeaning::KittyKey},            // CSI k;m u
-    {'<', 0, 'M', CsiMeaning::MouseReport},       // SGR press or motion
-    {'<', 0, 'm', CsiMeaning::MouseReport},       // SGR release
-    {'?', 0, 'c', CsiMeaning::DeviceAttributes},  // primary device attributes
-    {'?', 0, 'u', CsiMeaning::KittyFlags},        // keyboard flags query answer
-    {0, 0, 'I', CsiMeaning::Swallowed},           // focus in
-    {0, 0, 'O', CsiMeaning::Swallowed},           // focus out
-    {'?', '$', 'y', CsiMeaning::ModeReport},      // CSI ? mode;state $ y (DECRQM)
+    {0, 0, '~', CsiMeaning::NumberedKey},            // CSI n ~, CSI 27;m;k ~
+    {0, 0, 'u', CsiMeaning::KittyKey},               // CSI k;m u
+    {'<', 0, 'M', CsiMeaning::MouseReport},          // SGR press or motion
+    {'<', 0, 'm', CsiMeaning::MouseReport},          // SGR release
+    {'?', 0, 'c', CsiMeaning::DeviceAttributes},     // primary device attributes
+    {'>', 0, 'c', CsiMeaning::SecondaryAttributes},  // CSI > type;version;cartridge c
+    {'?', 0, 'u', CsiMeaning::KittyFlags},           // keyboard flags query answer
+    {0, 0, 'I', CsiMeaning::Swallowed},              // focus in
+    {0, 0, 'O', CsiMeaning::Swallowed},              // focus out
+    {'?', '$', 'y', CsiMeaning::ModeReport},         // CSI ? mode;state $ y (DECRQM)
 };
 
 // Where the decoded pieces go.
@@ -563,6 +569,13 @@ void DecodeModeReport(Decoding& decoding, const Sequence& sequence) {
     }
 }
 
+void DecodeSecondaryAttributes(Decoding& decoding, const Sequence& sequence) {
+    if (sequence.count >= 2 && sequence.count <= 3) {
+        decoding.replies.terminalType = ParameterValue(sequence, 0);
+        decoding.replies.firmwareVersion = ParameterValue(sequence, 1);
+    }
+}
+
 CsiMeaning MeaningOf(const Sequence& sequence) {
     for (const CsiForm& form : csiForms) {
         if (form.marker == sequence.marker && form.intermediate == sequence.intermediate &&
@@ -593,6 +606,9 @@ void ApplyCsi(Decoding& decoding, const Sequence& sequence) {
             break;
         case CsiMeaning::DeviceAttributes:
             decoding.replies.primaryAttributes = true;
+            break;
+        case CsiMeaning::SecondaryAttributes:
+            DecodeSecondaryAttributes(decoding, sequence);
             break;
         case CsiMeaning::KittyFlags:
             DecodeKittyFlags(decoding, sequence);
@@ -662,6 +678,50 @@ std::size_t DecodeSs3(Decoding& decoding, std::string_view bytes) {
     return sequence.length;
 }
 
+// ---- Control strings ----
+
+enum class StringStart : std::uint8_t { No, Partial, Complete };
+
+StringStart VersionReportStart(std::string_view bytes) {
+    const std::size_t length = std::min(bytes.size(), versionReportStart.size());
+    if (bytes.substr(0, length) != versionReportStart.substr(0, length)) {
+        return StringStart::No;
+    }
+    return length == versionReportStart.size() ? StringStart::Complete : StringStart::Partial;
+}
+
+std::size_t PartialString(Decoding& decoding, std::string_view bytes, std::size_t end) {
+    if (decoding.final || bytes.size() < maxSequenceLength) {
+        return PartialTail(decoding, bytes);
+    }
+    decoding.decoder.droppingString = true;
+    return end;  // an ESC at the end may begin the string terminator
+}
+
+// ESC P > | text ESC \ : the terminal's name and version. A control byte or
+// an ESC that starts no terminator breaks the string off before it, and
+// starts anew.
+std::size_t DecodeVersionReport(Decoding& decoding, std::string_view bytes) {
+    for (std::size_t index = versionReportStart.size(); index < bytes.size(); ++index) {
+        const unsigned char byte = ByteAt(bytes, index);
+        if (byte == escapeByte && index + 1 == bytes.size()) {
+            return PartialString(decoding, bytes, index);
+        }
+        if (byte == escapeByte && ByteAt(bytes, index + 1) == stringTerminatorFinal) {
+            const std::size_t length = index + 2;
+            if (length <= maxSequenceLength) {
+                const std::size_t textStart = versionReportStart.size();
+                decoding.replies.terminalVersion = bytes.substr(textStart, index - textStart);
+            }
+            return length;
+        }
+        if (byte < 0x20) {
+            return index;
+        }
+    }
+    return PartialString(decoding, bytes, bytes.size());
+}
+
 // ESC and one key is that key with Alt. When what follows is no single key
 // (a mouse report, a reply, a dropped sequence), the ESC is the Escape key.
 std::size_t DecodeAltKey(Decoding& decoding, std::string_view bytes) {
@@ -697,6 +757,13 @@ std::size_t DecodeEscape(Decoding& decoding, std::string_view bytes, bool altPre
     }
     if (bytes[1] == 'O') {
         return DecodeSs3(decoding, bytes);
+    }
+    const StringStart versionReport = VersionReportStart(bytes);
+    if (versionReport == StringStart::Complete) {
+        return DecodeVersionReport(decoding, bytes);
+    }
+    if (versionReport == StringStart::Partial && !decoding.final) {
+        return 0;
     }
     if (altPrefix) {
         return DecodeAltKey(decoding, bytes);
@@ -800,16 +867,38 @@ std::size_t SkipDroppedSequence(InputDecoder& decoder, std::string_view bytes) {
     return index;
 }
 
+// The rest of an overlong control string: its text up to the string
+// terminator. A control byte ends it and starts anew, and so does an ESC
+// that begins no terminator; an ESC at the end waits for the byte after it.
+std::size_t SkipDroppedString(InputDecoder& decoder, std::string_view bytes, bool final) {
+    for (std::size_t index = 0; index < bytes.size(); ++index) {
+        const unsigned char byte = ByteAt(bytes, index);
+        if (byte == escapeByte && index + 1 == bytes.size()) {
+            decoder.droppingString = !final;
+            return final ? bytes.size() : index;
+        }
+        if (byte < 0x20) {
+            decoder.droppingString = false;
+            const bool terminator =
+                byte == escapeByte && ByteAt(bytes, index + 1) == stringTerminatorFinal;
+            return terminator ? index + 2 : index;
+        }
+    }
+    return bytes.size();
+}
+
 }  // namespace
 
 std::size_t DecodeInput(InputDecoder& decoder, std::string_view bytes, bool final,
                         std::vector<InputEvent>& events, TerminalReplies& replies) {
     Decoding decoding{decoder, events, replies, final};
-    std::size_t used = SkipDroppedSequence(decoder, bytes);
+    std::size_t used = decoder.droppingString ? SkipDroppedString(decoder, bytes, final)
+                                              : SkipDroppedSequence(decoder, bytes);
     if (final) {
         decoder.droppingSequence = false;  // its end is taken to have come
+        decoder.droppingString = false;
     }
-    while (used < bytes.size()) {
+    while (used < bytes.size() && !decoder.droppingString) {
         const std::size_t length = DecodePiece(decoding, bytes.substr(used), true);
         if (length == 0) {
             break;

@@ -1,10 +1,12 @@
 // Decoding what a terminal sends: keys in the kitty keyboard protocol and in
 // the xterm forms (CSI and SS3 sequences with modifier parameters, CSI 27;m;k~,
 // CSI k;m u, Alt as an ESC prefix, control bytes, UTF-8 text), SGR mouse
-// reports, and the replies to the capability queries. Table-driven.
+// reports, and the replies to the capability queries: DA1, DA2, XTVERSION,
+// the kitty keyboard flags and DECRQM. Table-driven.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,12 +19,19 @@ struct TerminalReplies {
     // xterm's metaSendsEscape (mode 1036) as DECRQM reported it: 1 set, 2 reset,
     // 3 always set, 4 always reset; 0 not recognised, or no report came.
     int metaSendsEscapeState = 0;
+    // XTVERSION's text (DCS > | text ST), as "XTerm(379)"; empty when none came.
+    std::string terminalVersion;
+    // DA2 (CSI > Pp ; Pv ; Pc c): the terminal type and its version; -1 when
+    // no such answer came.
+    int terminalType = -1;
+    int firmwareVersion = -1;
 };
 
 struct InputDecoder {
     bool kittyActive = false;        // key events carry presses and releases
     unsigned char mouseButtons = 0;  // buttons held, as the mouse reports told
     bool droppingSequence = false;   // the rest of an overlong sequence is still to come
+    bool droppingString = false;     // the rest of an overlong control string is still to come
 };
 
 // Decodes the complete sequences at the start of bytes into events and
@@ -30,6 +39,9 @@ struct InputDecoder {
 // lone ESC, a partial sequence or UTF-8 character) is left for the next call,
 // unless final is set: then a lone ESC is the Escape key and any other partial
 // tail is dropped. A sequence that runs on past a limit means nothing and is
-// dropped up to its end, however the reads fall.
+// dropped up to its end, however the reads fall. ESC P starts a control
+// string only as an XTVERSION answer (ESC P > |), and is Alt+Shift+P
+// otherwise; the start of one waits as a partial sequence does, but with
+// final it is Alt+Shift+P and the keys after it.
 std::size_t DecodeInput(InputDecoder& decoder, std::string_view bytes, bool final,
                         std::vector<InputEvent>& events, TerminalReplies& replies);

@@ -266,7 +266,7 @@ void ShowScreen() {
                    CursorRow(),
                    CursorVisible(),
                    session.brightBackground,
-                   session.capabilities.trueColour,
+                   session.capabilities.colourMode,
                    session.terminalColumns,
                    session.terminalRows,
                    KeysHint()};

@@ -123,6 +123,10 @@ const char* Environment(const char* name) {
     return std::getenv(name);
 }
 
+TerminfoColours TerminfoColoursOf(const char* term) {
+    return LookUpTerminfoColours(term, STDOUT_FILENO);
+}
+
 void Print(const std::string& text) {
     WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
@@ -143,6 +147,6 @@ void Suspend() {
 }  // namespace
 
 const TerminalDevice userTerminal = {
-    IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal, Write, Read,   Size,
-    Environment, Print,        PrintError,   Suspend,       Exit,  nullptr};
+    IsTerminal,  EnterRawMode,      LeaveRawMode, LetKeysSignal, Write,   Read, Size,
+    Environment, TerminfoColoursOf, Print,        PrintError,    Suspend, Exit, nullptr};
 const TerminalDevice* device = &userTerminal;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/input_event.h"
+#include "console/terminfo.h"
 
 struct FrameView;
 
@@ -26,6 +27,9 @@ struct TerminalDevice {
     bool (*read)(std::string& bytes, std::deque<InputEvent>& events, int timeoutMs, bool& closed);
     void (*size)(int& columns, int& rows);
     const char* (*environment)(const char* name);
+    // What terminfo says of the colours of the terminal named term (the
+    // user's TERM), never printing anything.
+    TerminfoColours (*terminfoColours)(const char* term);
     // Prints text on the normal screen (after the terminal is left).
     void (*print)(const std::string& text);
     // Prints a message on standard error, for a run that cannot start.

@@ -339,6 +339,11 @@ const char* Environment(const char* name) {
     return std::getenv(name);
 }
 
+// The window draws the screen itself, in its own colours.
+TerminfoColours NoTerminfo(const char*) {
+    return {};
+}
+
 void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -358,9 +363,9 @@ void Suspend() {}
     std::exit(exitCode);
 }
 
-const TerminalDevice windowDevice = {
-    IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal, Write, Read,      Size,
-    Environment, Print,        PrintError,   Suspend,       Exit,  ShowScreen};
+const TerminalDevice windowDevice = {IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal, Write,
+                                     Read,       Size,         Environment,  NoTerminfo,    Print,
+                                     PrintError, Suspend,      Exit,         ShowScreen};
 
 // ---- Keys --------------------------------------------------------------------
 

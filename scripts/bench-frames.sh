@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Bytes that coltag sends the terminal, before and after the work in this
 # tree: its first output (and in how many frames), and the frame of a
-# one-column step of the 22-row filename block, in 24-bit and in 16 colours.
+# one-column step of the 22-row filename block, in 24-bit, 256 and 16 colours
+# (for a binary from before the 256 colours, the 256colours run is in 16).
 # Each binary runs in a pseudo-terminal (scripts/bench/frame_bytes.py) that
 # answers the capability query as xterm does. Then the time from the start
 # to the first frame (scripts/bench/startup_time.py, median of 10 runs), with
@@ -31,7 +32,7 @@ for run in before after; do
     if [ "$run" = before ]; then
         binary="$work/before-build/coltag"
     fi
-    for colours in truecolour 16colours; do
+    for colours in truecolour 256colours 16colours; do
         read -r first frames step < <(python3 "$top/scripts/bench/frame_bytes.py" "$binary" "$colours")
         printf '%-8s %-10s %12s %7s %10s\n' "$run" "$colours" "$first" "$frames" "$step"
     done

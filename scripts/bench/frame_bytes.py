@@ -3,7 +3,11 @@
 one-column step of the 22-row filename block (the Right key), counted from
 a run of the binary in a pseudo-terminal that answers as xterm does.
 
-Usage: frame_bytes.py BINARY truecolour|16colours
+Usage: frame_bytes.py BINARY truecolour|256colours|16colours
+  truecolour: TERM=xterm-256color and COLORTERM=truecolor
+  256colours: TERM=xterm-256color, no COLORTERM
+  16colours:  TERM=xterm, no COLORTERM
+The terminal gives no name when asked, so only these tell the colours.
 Prints: first-output-bytes first-output-frames step-bytes
 """
 import fcntl
@@ -54,13 +58,22 @@ def description_file(folder):
     return path
 
 
-def start(binary, true_colour, folder):
+# TERM and COLORTERM of each colour mode.
+ENVIRONMENTS = {
+    "truecolour": ("xterm-256color", "truecolor"),
+    "256colours": ("xterm-256color", None),
+    "16colours": ("xterm", None),
+}
+
+
+def start(binary, mode, folder):
+    term, colorterm = ENVIRONMENTS[mode]
     child, master = pty.fork()
     if child == 0:
         os.chdir(folder)
-        os.environ["TERM"] = "xterm-256color"
-        if true_colour:
-            os.environ["COLORTERM"] = "truecolor"
+        os.environ["TERM"] = term
+        if colorterm:
+            os.environ["COLORTERM"] = colorterm
         else:
             os.environ.pop("COLORTERM", None)
         os.execv(binary, [binary, "list.txt"])
@@ -72,7 +85,9 @@ def main():
     binary, mode = os.path.abspath(sys.argv[1]), sys.argv[2]
     with tempfile.TemporaryDirectory() as folder:
         description_file(folder)
-        child, master = start(binary, mode == "truecolour", folder)
+        if mode not in ENVIRONMENTS:
+            sys.exit("frame_bytes.py: the mode is truecolour, 256colours or 16colours")
+        child, master = start(binary, mode, folder)
         output = bytearray()
         if not read_until(master, output, b"\x1b[c"):
             sys.exit("no capability query")

@@ -20,8 +20,8 @@ namespace {
 // ---- A terminal that understands exactly the sequences frames may use -------
 
 struct TermColour {
-    enum Kind { Default, Ansi, Rgb } kind = Default;
-    int value = 0;  // ANSI 0-15, or 0xRRGGBB
+    enum Kind { Default, Ansi, Indexed, Rgb } kind = Default;
+    int value = 0;  // ANSI 0-15, 256-colour index 0-255, or 0xRRGGBB
     friend bool operator==(const TermColour&, const TermColour&) = default;
 };
 
@@ -71,6 +71,9 @@ TestTerminal SpoiltTerminal(int columns, int rows) {
 
 TermColour Ansi(int value) {
     return {TermColour::Ansi, value};
+}
+TermColour Indexed(int value) {
+    return {TermColour::Indexed, value};
 }
 TermColour Rgb(int value) {
     return {TermColour::Rgb, value};
@@ -123,6 +126,10 @@ void SelectGraphicRendition(TestTerminal& t, const std::vector<int>& p) {
             t.foreground = Ansi(code % 10 + (code >= 90 ? 8 : 0));
         } else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) {
             t.background = Ansi(code % 10 + (code >= 100 ? 8 : 0));
+        } else if ((code == 38 || code == 48) && i + 2 < p.size() && p[i + 1] == 5 &&
+                   p[i + 2] >= 0 && p[i + 2] <= 255) {
+            (code == 38 ? t.foreground : t.background) = Indexed(p[i + 2]);
+            i += 2;
         } else if ((code == 38 || code == 48) && i + 4 < p.size() && p[i + 1] == 2) {
             TermColour colour = Rgb((p[i + 2] << 16) | (p[i + 3] << 8) | p[i + 4]);
             (code == 38 ? t.foreground : t.background) = colour;
@@ -274,16 +281,38 @@ std::string TermRowText(const TestTerminal& t, int row) {
 
 // ---- What the terminal should show --------------------------------------------
 
-// The VGA text-mode palette and the ANSI number of each PC colour, written out
-// on their own rather than taken from the palette under test.
+// The VGA text-mode palette, the ANSI number and the nearest 256-colour index
+// of each PC colour, written out on their own rather than taken from the
+// palette under test. The indexes, cube levels 0 95 135 175 215 255 and greys
+// 8+10k: 0x55 is nearest 95 and 0xAA nearest 175, but the greys 0x555555 and
+// 0xAAAAAA are nearer the ramp's 88 and 168 than the cube's 95 and 175.
 constexpr int vgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 constexpr int ansiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr int indexOfPc[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                               240, 63, 83, 87, 203, 207, 227, 231};
 
-TermColour Expected(int pcColour, bool trueColour) {
-    return trueColour ? Rgb(vgaRgb[pcColour]) : Ansi(ansiOfPc[pcColour]);
+TermColour Expected(int pcColour, ColourMode mode) {
+    switch (mode) {
+        case ColourMode::Direct24:
+            return Rgb(vgaRgb[pcColour]);
+        case ColourMode::Indexed256:
+            return Indexed(indexOfPc[pcColour]);
+        case ColourMode::Ansi16:
+            break;
+    }
+    return Ansi(ansiOfPc[pcColour]);
 }
+
+const char* Name(ColourMode mode) {
+    return mode == ColourMode::Direct24     ? "24-bit colour"
+           : mode == ColourMode::Indexed256 ? "256 colours"
+                                            : "16 colours";
+}
+
+constexpr ColourMode colourModes[] = {ColourMode::Ansi16, ColourMode::Indexed256,
+                                      ColourMode::Direct24};
 
 // A Unicode cell shows its own character, or the placeholder where that
 // takes other than one cell; a byte cell shows what its code shows.
@@ -297,8 +326,8 @@ char32_t ExpectedGlyph(const ScreenCell& cell) {
 TermCell ExpectedCell(const ScreenCell& cell, const FrameView& view) {
     bool highBit = (cell.attribute & 0x80) != 0;
     int background = ((cell.attribute >> 4) & 7) + (highBit && view.brightBackground ? 8 : 0);
-    return {ExpectedGlyph(cell), Expected(cell.attribute & 15, view.trueColour),
-            Expected(background, view.trueColour), highBit && !view.brightBackground};
+    return {ExpectedGlyph(cell), Expected(cell.attribute & 15, view.colourMode),
+            Expected(background, view.colourMode), highBit && !view.brightBackground};
 }
 
 // Test hints are ASCII; a control byte shows as "?".
@@ -368,7 +397,8 @@ class FrameTest : public ::testing::Test {
         for (int index = 0; index < screenCellCount; ++index) {
             cells[index] = {static_cast<std::uint8_t>('a' + index % 26), 0x1F};
         }
-        view = {cells, 10, 5, true, true, true, screenColumnCount, screenRowCount, nullptr};
+        view = {cells,          10,     5, true, true, ColourMode::Direct24, screenColumnCount,
+                screenRowCount, nullptr};
         terminal = SpoiltTerminal(screenColumnCount, screenRowCount);
     }
     void TearDown() override { RestoreFont(); }
@@ -419,29 +449,31 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 
 // ---- Palette ----------------------------------------------------------------
 
-TEST(PaletteTest, VgaColoursAndTheirAnsiNumbers) {
+TEST(PaletteTest, VgaColoursTheirAnsiNumbersAndTheirNearestIndexes) {
     struct Case {
         int pc;
         RgbColour rgb;
         int ansi;
+        int indexed;
         const char* note;
     };
     const Case cases[] = {
-        {0, {0x00, 0x00, 0x00}, 0, "black"},
-        {1, {0x00, 0x00, 0xAA}, 4, "blue is ANSI 4"},
-        {3, {0x00, 0xAA, 0xAA}, 6, "cyan is ANSI 6"},
-        {4, {0xAA, 0x00, 0x00}, 1, "red is ANSI 1"},
-        {6, {0xAA, 0x55, 0x00}, 3, "brown: half green, ANSI dark yellow"},
-        {7, {0xAA, 0xAA, 0xAA}, 7, "light grey"},
-        {8, {0x55, 0x55, 0x55}, 8, "dark grey is bright black"},
-        {9, {0x55, 0x55, 0xFF}, 12, "light blue"},
-        {12, {0xFF, 0x55, 0x55}, 9, "light red"},
-        {14, {0xFF, 0xFF, 0x55}, 11, "yellow"},
-        {15, {0xFF, 0xFF, 0xFF}, 15, "white"},
+        {0, {0x00, 0x00, 0x00}, 0, 16, "black: the cube's, not the themed 0"},
+        {1, {0x00, 0x00, 0xAA}, 4, 19, "blue is ANSI 4; 0xAA is nearest 175"},
+        {3, {0x00, 0xAA, 0xAA}, 6, 37, "cyan is ANSI 6"},
+        {4, {0xAA, 0x00, 0x00}, 1, 124, "red is ANSI 1"},
+        {6, {0xAA, 0x55, 0x00}, 3, 130, "brown: half green, ANSI dark yellow; 0x55 nearest 95"},
+        {7, {0xAA, 0xAA, 0xAA}, 7, 248, "light grey: the ramp's 168, nearer than the cube"},
+        {8, {0x55, 0x55, 0x55}, 8, 240, "dark grey is bright black; the ramp's 88"},
+        {9, {0x55, 0x55, 0xFF}, 12, 63, "light blue"},
+        {12, {0xFF, 0x55, 0x55}, 9, 203, "light red"},
+        {14, {0xFF, 0xFF, 0x55}, 11, 227, "yellow"},
+        {15, {0xFF, 0xFF, 0xFF}, 15, 231, "white: the cube's corner, not the themed 15"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VgaColour(c.pc), c.rgb) << c.note;
         EXPECT_EQ(AnsiColour(c.pc), c.ansi) << c.note;
+        EXPECT_EQ(IndexedColour(c.pc), c.indexed) << c.note;
     }
 }
 
@@ -542,13 +574,13 @@ TEST_F(FrameTest, OneColumnStepOfABlockPaintsColourByColour) {
     constexpr TextAttribute listing = 0x1E;      // yellow on blue
     constexpr TextAttribute highlighted = 0x7E;  // yellow on light grey
     struct Case {
-        bool trueColour;
+        ColourMode mode;
         std::string highlight;  // the SGR from the listing's colours to the highlight's
-        const char* note;
     };
     const Case cases[] = {
-        {true, "\x1b[48;2;170;170;170m", "24-bit colour"},
-        {false, "\x1b[47m", "16 colours"},
+        {ColourMode::Direct24, "\x1b[48;2;170;170;170m"},
+        {ColourMode::Indexed256, "\x1b[48;5;248m"},
+        {ColourMode::Ansi16, "\x1b[47m"},
     };
     // Rows 2 to 23, each of its own letter, B to W: one column of them.
     std::string letters = "B";
@@ -559,7 +591,7 @@ TEST_F(FrameTest, OneColumnStepOfABlockPaintsColourByColour) {
     for (const Case& c : cases) {
         SetUp();
         state = FrameState();
-        view.trueColour = c.trueColour;
+        view.colourMode = c.mode;
         view.cursorVisible = false;
         for (int index = 0; index < screenCellCount; ++index) {
             int row = index / screenColumnCount + 1;
@@ -579,40 +611,96 @@ TEST_F(FrameTest, OneColumnStepOfABlockPaintsColourByColour) {
         // back to the listing's colours first, those being in force.
         std::string expected = "\x1b[?2026h\x1b[2;10H" + letters + "\x1b[2;15H" + c.highlight +
                                letters + "\x1b[?2026l";
-        EXPECT_EQ(Frame(), expected) << c.note;
-        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+        EXPECT_EQ(Frame(), expected) << Name(c.mode);
+        EXPECT_EQ(Mismatches(terminal, view), "") << Name(c.mode);
     }
 }
 
-// Eight colours one after another, twice: going colour by colour would cost
-// a move for every cell, so the row is written in screen order.
-TEST_F(FrameTest, ManyColoursAlongARowStayInScreenOrder) {
-    view.trueColour = false;
-    view.cursorVisible = false;
-    Frame();
-    for (int i = 0; i < 16; ++i) {
-        Cell(30 + i, 6) = {static_cast<std::uint8_t>('a' + i),
-                           static_cast<TextAttribute>((i % 8) << 4 | 0x0F)};
+// Eight colours one after another, twice. In 16 colours going colour by
+// colour would cost a move for every cell, more than the short SGRs, so the
+// row is written in screen order; in 256 colours each SGR costs more than
+// the moves between the two cells of its colour, so the row goes colour by
+// colour, the one in force (blue) first.
+TEST_F(FrameTest, ManyColoursAlongARowGoInTheShorterOrder) {
+    struct Case {
+        ColourMode mode;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {ColourMode::Ansi16,
+         "\x1b[?2026h\x1b[6;30H"
+         "\x1b[40ma\x1b[44mb\x1b[42mc\x1b[46md\x1b[41me\x1b[45mf\x1b[43mg\x1b[47mh"
+         "\x1b[40mi\x1b[44mj\x1b[42mk\x1b[46ml\x1b[41mm\x1b[45mn\x1b[43mo\x1b[47mp"
+         "\x1b[?2026l"},
+        {ColourMode::Indexed256,
+         "\x1b[?2026h\x1b[6;31Hb\x1b[7Cj\x1b[10D"
+         "\x1b[48;5;16ma\x1b[7Ci\x1b[7D\x1b[48;5;34mc\x1b[7Ck\x1b[8D"
+         "\x1b[48;5;37md\x1b[7Cl\x1b[8D\x1b[48;5;124me\x1b[7Cm\x1b[8D"
+         "\x1b[48;5;127mf\x1b[7Cn\x1b[8D\x1b[48;5;130mg\x1b[7Co\x1b[8D"
+         "\x1b[48;5;248mh\x1b[7Cp\x1b[?2026l"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        state = FrameState();
+        view.colourMode = c.mode;
+        view.cursorVisible = false;
+        Frame();
+        for (int i = 0; i < 16; ++i) {
+            Cell(30 + i, 6) = {static_cast<std::uint8_t>('a' + i),
+                               static_cast<TextAttribute>((i % 8) << 4 | 0x0F)};
+        }
+        EXPECT_EQ(Frame(), c.frame) << Name(c.mode);
+        EXPECT_EQ(Mismatches(terminal, view), "") << Name(c.mode);
     }
-    EXPECT_EQ(Frame(),
-              "\x1b[?2026h\x1b[6;30H"
-              "\x1b[40ma\x1b[44mb\x1b[42mc\x1b[46md\x1b[41me\x1b[45mf\x1b[43mg\x1b[47mh"
-              "\x1b[40mi\x1b[44mj\x1b[42mk\x1b[46ml\x1b[41mm\x1b[45mn\x1b[43mo\x1b[47mp"
-              "\x1b[?2026l");
-    EXPECT_EQ(Mismatches(terminal, view), "");
 }
 
 // Two colours taking turns: each colour's cells are written with it once,
 // the cursor stepping over the others and back.
 TEST_F(FrameTest, TwoColoursTakingTurnsAreWrittenColourByColour) {
-    view.cursorVisible = false;
-    Frame();
-    const TextAttribute attributes[] = {0x1F, 0x4F, 0x1F, 0x4F};
-    for (int i = 0; i < 4; ++i) {
-        Cell(30 + i, 6) = {static_cast<std::uint8_t>('0' + i), attributes[i]};
+    struct Case {
+        ColourMode mode;
+        std::string red;  // the SGR from the blue background to the red
+    };
+    const Case cases[] = {
+        {ColourMode::Direct24, "\x1b[48;2;170;0;0m"},
+        {ColourMode::Indexed256, "\x1b[48;5;124m"},
+        {ColourMode::Ansi16, "\x1b[41m"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        state = FrameState();
+        view.colourMode = c.mode;
+        view.cursorVisible = false;
+        Frame();
+        const TextAttribute attributes[] = {0x1F, 0x4F, 0x1F, 0x4F};
+        for (int i = 0; i < 4; ++i) {
+            Cell(30 + i, 6) = {static_cast<std::uint8_t>('0' + i), attributes[i]};
+        }
+        EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[6;30H0\x1b[C2\b\b" + c.red + "1\x1b[C3\x1b[?2026l")
+            << Name(c.mode);
+        EXPECT_EQ(Mismatches(terminal, view), "") << Name(c.mode);
     }
-    EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[6;30H0\x1b[C2\b\b\x1b[48;2;170;0;0m1\x1b[C3\x1b[?2026l");
-    EXPECT_EQ(Mismatches(terminal, view), "");
+}
+
+// The terminal's colours are those of the old mode everywhere: a change of
+// mode alone repaints it all.
+TEST_F(FrameTest, ChangeOfColourModeRepaintsEverything) {
+    for (ColourMode from : colourModes) {
+        for (ColourMode to : colourModes) {
+            if (from == to) {
+                continue;
+            }
+            SetUp();
+            state = FrameState();
+            view.colourMode = from;
+            Frame();
+            view.colourMode = to;
+            std::string repaint = Frame();
+            EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos)
+                << Name(from) << " to " << Name(to);
+            EXPECT_EQ(Mismatches(terminal, view), "") << Name(from) << " to " << Name(to);
+        }
+    }
 }
 
 TEST_F(FrameTest, ColourChangesSendOnlyWhatDiffers) {
@@ -728,43 +816,47 @@ TEST_F(FrameTest, HandMadeUnicodeCellsCannotControlOrWidenTheTerminal) {
 
 // Every attribute once, checked against the terminal's view of the colours.
 TEST_F(FrameTest, EveryAttributeInEachColourMode) {
-    struct Case {
-        bool trueColour;
-        bool brightBackground;
-    };
-    for (Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
-        for (int attribute = 0; attribute < 256; ++attribute) {
-            cells[attribute * 3] = {'A', static_cast<TextAttribute>(attribute)};
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        cells[attribute * 3] = {'A', static_cast<TextAttribute>(attribute)};
+    }
+    for (ColourMode mode : colourModes) {
+        for (bool brightBackground : {true, false}) {
+            view.colourMode = mode;
+            view.brightBackground = brightBackground;
+            Frame();
+            EXPECT_EQ(Mismatches(terminal, view), "")
+                << Name(mode) << ", bright background " << brightBackground;
         }
-        view.trueColour = c.trueColour;
-        view.brightBackground = c.brightBackground;
-        Frame();
-        EXPECT_EQ(Mismatches(terminal, view), "")
-            << "true colour " << c.trueColour << ", bright " << c.brightBackground;
     }
 }
 
 TEST_F(FrameTest, HighBitIsBrightBackgroundOrBlink) {
     struct Case {
+        ColourMode mode;
         bool brightBackground;
+        TermColour foreground;  // yellow
         TermColour background;
         bool blink;
         const char* note;
     };
     const Case cases[] = {
-        {true, Ansi(12), false, "bright background: light blue behind, steady"},
-        {false, Ansi(4), true, "blink: dark blue behind, blinking"},
+        {ColourMode::Ansi16, true, Ansi(11), Ansi(12), false, "light blue behind, steady"},
+        {ColourMode::Ansi16, false, Ansi(11), Ansi(4), true, "dark blue behind, blinking"},
+        {ColourMode::Indexed256, true, Indexed(227), Indexed(63), false, "light blue, steady"},
+        {ColourMode::Indexed256, false, Indexed(227), Indexed(19), true, "dark blue, blinking"},
+        {ColourMode::Direct24, true, Rgb(0xFFFF55), Rgb(0x5555FF), false, "light blue, steady"},
+        {ColourMode::Direct24, false, Rgb(0xFFFF55), Rgb(0x0000AA), true, "dark blue, blinking"},
     };
     for (const Case& c : cases) {
         Cell(5, 5) = {'B', 0x9E};
-        view.trueColour = false;
+        view.colourMode = c.mode;
         view.brightBackground = c.brightBackground;
         Frame();
         const TermCell& shown = TermAt(terminal, 5, 5);
-        EXPECT_EQ(shown.background, c.background) << c.note;
-        EXPECT_EQ(shown.foreground, Ansi(11)) << c.note;
-        EXPECT_EQ(shown.blink, c.blink) << c.note;
-        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+        EXPECT_EQ(shown.foreground, c.foreground) << Name(c.mode) << ": " << c.note;
+        EXPECT_EQ(shown.background, c.background) << Name(c.mode) << ": " << c.note;
+        EXPECT_EQ(shown.blink, c.blink) << Name(c.mode) << ": " << c.note;
+        EXPECT_EQ(Mismatches(terminal, view), "") << Name(c.mode) << ": " << c.note;
     }
 }
 

@@ -473,6 +473,18 @@ const std::vector<TailCase> tailCases = {
     {"first byte of é", "\xc3", 0, {}, {}},
     {"two bytes of €", "x\xe2\x82", 1, {{'x', 0, Press, 'x'}}, {{'x', 0, Press, 'x'}}},
     {"ESC before a partial character", "\033\xc3", 0, {}, {{KeyEscape}}},
+    {"ESC P may start a version answer: it waits, then is Alt+Shift+P",
+     "\033P",
+     0,
+     {},
+     {{'p', Alt | Shift}}},
+    {"so does more of the answer's start, then Alt+Shift+P and the key after it",
+     "\033P>",
+     0,
+     {},
+     {{'p', Alt | Shift}, {'>', 0, Press, '>'}}},
+    {"an unfinished version answer waits, then means nothing", "\033P>|XTerm(3", 0, {}, {}},
+    {"its terminator's ESC waits too", "\033P>|XTerm(379)\033", 0, {}, {}},
 };
 
 class TailDecoding : public testing::TestWithParam<TailCase> {};
@@ -680,6 +692,9 @@ struct ReplyCase {
     bool kittyFlags;
     int kittyFlagValue;
     int metaSendsEscapeState = 0;
+    std::string terminalVersion = "";
+    int terminalType = -1;
+    int firmwareVersion = -1;
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) {
@@ -719,6 +734,49 @@ const std::vector<ReplyCase> replyCases = {
     {"metaSendsEscape not recognised", "\033[?1036;0$y", {}, false, false, 0, 0},
     {"the report of another mode leaves it alone", "\033[?1035;1$y", {}, false, false, 0, 0},
     {"a report without its state leaves it alone", "\033[?1036$y", {}, false, false, 0, 0},
+    {"xterm's name and version, then its type and patch, among keys",
+     "a\033P>|XTerm(379)\033\\b\033[>41;379;0c\033[?1;2c",
+     {{'a', 0, Press, 'a'}, {'b', 0, Press, 'b'}},
+     true,
+     false,
+     0,
+     0,
+     "XTerm(379)",
+     41,
+     379},
+    {"a name with spaces, and a type without its cartridge",
+     "\033P>|tmux 3.3a\033\\\033[>84;0c",
+     {},
+     false,
+     false,
+     0,
+     0,
+     "tmux 3.3a",
+     84,
+     0},
+    {"an empty name", "\033P>|\033\\", {}, false, false, 0, 0, ""},
+    {"a type without its version is none", "\033[>41c", {}, false, false, 0, 0},
+    {"a name broken off by a control byte is none, and the byte a key",
+     "\033P>|XTerm(3\r",
+     {{KeyEnter}},
+     false,
+     false,
+     0,
+     0},
+    {"a name broken off by an ESC that ends nothing: the ESC starts anew",
+     "\033P>|XTerm(3\033[A",
+     {{KeyUp}},
+     false,
+     false,
+     0,
+     0},
+    {"another control string is Alt+Shift+P and keys (nothing asks for one)",
+     "\033P1$r",
+     {{'p', Alt | Shift}, {'1', 0, Press, '1'}, {'$', 0, Press, '$'}, {'r', 0, Press, 'r'}},
+     false,
+     false,
+     0,
+     0},
 };
 
 class ReplyDecoding : public testing::TestWithParam<ReplyCase> {};
@@ -733,6 +791,53 @@ TEST_P(ReplyDecoding, SetsTheRepliesAndKeepsTheKeys) {
     EXPECT_EQ(decoded.replies.kittyFlags, row.kittyFlags);
     EXPECT_EQ(decoded.replies.kittyFlagValue, row.kittyFlagValue);
     EXPECT_EQ(decoded.replies.metaSendsEscapeState, row.metaSendsEscapeState);
+    EXPECT_EQ(decoded.replies.terminalVersion, row.terminalVersion);
+    EXPECT_EQ(decoded.replies.terminalType, row.terminalType);
+    EXPECT_EQ(decoded.replies.firmwareVersion, row.firmwareVersion);
+}
+
+TEST(VersionAnswer, ReadsSplitAnywhereGiveTheSameAnswer) {
+    const std::string_view bytes = "\033P>|kitty(0.26.5)\033\\x";
+    for (std::size_t readSize = 1; readSize <= bytes.size(); ++readSize) {
+        SCOPED_TRACE(readSize);
+        const Decoded decoded = DecodeInReads(bytes, readSize);
+        EXPECT_EQ(decoded.used, bytes.size());
+        EXPECT_EQ(decoded.replies.terminalVersion, "kitty(0.26.5)");
+        EXPECT_EQ(Describe(decoded.events), Describe({{'x', 0, Press, 'x'}}, false));
+    }
+}
+
+// An answer longer than any name means nothing, and none of its text may
+// turn into keys, however the reads fall: the string is dropped up to its
+// terminator, or up to the byte that breaks it off.
+TEST(VersionAnswer, OverlongOneIsDroppedWholeHoweverTheReadsFall) {
+    struct Case {
+        const char* note;
+        std::string bytes;
+        std::vector<ExpectedKey> keys;
+        std::string version = "";
+    };
+    const std::string overlong = "\033P>|" + std::string(300, 'v');
+    const std::string fitting = std::string(250, 'v');  // 256 bytes with the rest
+    const Case cases[] = {
+        {"ended by its terminator", overlong + "\033\\z", {{'z', 0, Press, 'z'}}},
+        {"broken off by a key", overlong + "\rz", {{KeyEnter}, {'z', 0, Press, 'z'}}},
+        {"broken off by a sequence", overlong + "\033[A", {{KeyUp}}},
+        {"at the limit it still counts",
+         "\033P>|" + fitting + "\033\\z",
+         {{'z', 0, Press, 'z'}},
+         fitting},
+        {"one byte past it not", "\033P>|" + fitting + "v\033\\z", {{'z', 0, Press, 'z'}}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t readSize : {1, 7, 100, 255, 256, 257, 1000}) {
+            SCOPED_TRACE(std::string(c.note) + ", reads of " + std::to_string(readSize));
+            const Decoded decoded = DecodeInReads(c.bytes, readSize);
+            EXPECT_EQ(decoded.used, c.bytes.size());
+            EXPECT_EQ(Describe(decoded.events), Describe(c.keys, false));
+            EXPECT_EQ(decoded.replies.terminalVersion, c.version);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(QueryReplies, ReplyDecoding, testing::ValuesIn(replyCases));
@@ -744,7 +849,7 @@ bool IsNamedKey(std::uint32_t key) {
 // Random bytes weighted towards the ones sequences are made of.
 std::string RandomInput(std::mt19937& random) {
     static constexpr std::string_view alphabet =
-        "\033\033\033[[[OO<?;;;:::0123456789uu~~AMmcZ$ \r\x7f";
+        "\033\033\033[[[OOPP<?>|\\;;;:::0123456789uu~~AMmcZ$ \r\x7f";
     std::uniform_int_distribution<int> length(0, 40);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) + 15);
     std::uniform_int_distribution<int> anyByte(0, 255);

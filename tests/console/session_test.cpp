@@ -101,6 +101,9 @@ void Size(int& columns, int& rows) {
 const char* NoEnvironment(const char*) {
     return nullptr;
 }
+TerminfoColours NoTerminfo(const char*) {
+    return {};
+}
 void Print(const std::string&) {}
 [[noreturn]] void Exit(int exitCode) {
     std::_Exit(exitCode);
@@ -108,9 +111,9 @@ void Print(const std::string&) {}
 
 void NoSignalKeys(bool) {}
 
-const TerminalDevice scriptedDevice = {Yes,        Yes,  Nothing,       NoSignalKeys, TakeOutput,
-                                       ReadScript, Size, NoEnvironment, Print,        Print,
-                                       Nothing,    Exit, nullptr};
+const TerminalDevice scriptedDevice = {Yes,        Yes,     Nothing,       NoSignalKeys, TakeOutput,
+                                       ReadScript, Size,    NoEnvironment, NoTerminfo,   Print,
+                                       Print,      Nothing, Exit,          nullptr};
 
 void UseScriptedTerminal(const std::vector<Arrival>& script) {
     UseHeadlessDevice(HeadlessOptions{});  // a fresh console
@@ -162,6 +165,7 @@ struct QueryCase {
     std::string keys = "";  // typed meanwhile, as GetKey gives them
     int settledMs = 100;    // by when the answer is taken up
     bool metaSendsEscapeWasSet = false;
+    ColourMode colourMode = ColourMode::Ansi16;  // with neither COLORTERM nor terminfo
 };
 
 void PrintTo(const QueryCase& row, std::ostream* out) {
@@ -192,6 +196,23 @@ const QueryCase queryCases[] = {
      100,
      true},
     {"metaSendsEscape not recognised", {{5, "\x1b[?1036;0$y\x1b[?62c"}}, false, "", 100, false},
+    {"xterm 379 names itself and its type: 24-bit colour",
+     {{5, "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?1;2c"}},
+     false,
+     "",
+     100,
+     false,
+     ColourMode::Direct24},
+    {"the name cut into pieces among keys",
+     {{5, "a\x1bP>|kit"}, {10, "ty(0.26.5)\x1b"}, {15, "\\b\x1b[?62c"}},
+     false,
+     "ab",
+     100,
+     false,
+     ColourMode::Direct24},
+    {"tmux: neither its name nor its type vouches for more",
+     {{5, "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2;4c"}},
+     false},
     {"the mode report cut into pieces among keys",
      {{5, "a\x1b[?10"}, {10, "36;1$"}, {15, "yb\x1b[?62c"}},
      false,
@@ -212,7 +233,8 @@ TEST_P(CapabilityQuery, FirstFrameAtOnceThenTheModesTheAnswerChose) {
         std::string keys;
         KeyWaiting();
         std::string_view asked(scripted.sent);
-        std::string report = asked.starts_with("\x1b[?u\x1b[?1036$p\x1b[c") ? "" : "asked wrongly ";
+        std::string report =
+            asked.starts_with("\x1b[?u\x1b[?1036$p\x1b[>0q\x1b[>c\x1b[c") ? "" : "asked wrongly ";
         if (scripted.firstFrameMs < 0 || scripted.firstFrameMs > 50) {
             report += "first frame late ";
         }
@@ -222,15 +244,25 @@ TEST_P(CapabilityQuery, FirstFrameAtOnceThenTheModesTheAnswerChose) {
             }
             std::this_thread::sleep_for(milliseconds(5));
         }
+        std::size_t beforeFrame = scripted.sent.size();
+        WriteText("x");
+        WaitForRetrace();  // a frame in the colours the answer chose
+        std::string frame = scripted.sent.substr(beforeFrame);
+        std::string colours = frame.find("38;2;") != std::string::npos   ? " 24-bit"
+                              : frame.find("38;5;") != std::string::npos ? " 256 colours"
+                                                                         : "";
         bool kitty = Sent("\x1b[>31u");
         bool xtermKeys = Sent("\x1b[>4;2m") && Sent("\x1b[?1036h");
         SuspendRun();  // leaves the terminal as it was: the reset is sent
         bool metaSendsEscapeKept = Sent("\x1b[?1036h\x1b[?1049l");
-        return report + "keys \"" + keys + "\"" + (kitty ? " kitty" : "") +
+        return report + "keys \"" + keys + "\"" + colours + (kitty ? " kitty" : "") +
                (xtermKeys ? " xterm keys" : "") +
                (metaSendsEscapeKept ? " metaSendsEscape left on" : "");
     });
-    std::string expected = "keys \"" + row.keys + "\"" +
+    const char* colours = row.colourMode == ColourMode::Direct24     ? " 24-bit"
+                          : row.colourMode == ColourMode::Indexed256 ? " 256 colours"
+                                                                     : "";
+    std::string expected = "keys \"" + row.keys + "\"" + colours +
                            (row.kittyKeyboard ? " kitty" : " xterm keys") +
                            (row.metaSendsEscapeWasSet ? " metaSendsEscape left on" : "");
     EXPECT_EQ(got, expected);
@@ -687,10 +719,92 @@ TEST_P(XtermKeysLeftAlone, WhereTheyAreNotWanted) {
     EXPECT_EQ(run.output.find("\x1b[>4"), std::string::npos);
     EXPECT_EQ(LastMetaSendsEscape(run.output), "");
     EXPECT_EQ(run.output.find("1036$p") != std::string::npos, !row.linuxConsole) << "DECRQM asked";
+    EXPECT_EQ(run.output.find("\x1b[>0q") != std::string::npos, !row.linuxConsole)
+        << "XTVERSION asked";
+    EXPECT_EQ(run.output.find("\x1b[>c") != std::string::npos, !row.linuxConsole) << "DA2 asked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, XtermKeysLeftAlone,
                          testing::Values(TerminalKind{"kitty keyboard", true, false},
                                          TerminalKind{"the Linux console", false, true}));
+
+}  // namespace
+
+namespace {
+
+// ---- Colours ----------------------------------------------------------------
+
+struct ColourCase {
+    const char* note;
+    bool linuxConsole;
+    const char* colorTerm;
+    TerminfoColours terminfo;
+    std::string terminalVersion;
+    std::string secondaryAttributes;
+    std::string expected;  // a colour of the first frame: white on black
+};
+
+void PrintTo(const ColourCase& row, std::ostream* out) {
+    *out << row.note;
+}
+
+const ColourCase colourCases[] = {
+    {"COLORTERM",
+     false,
+     "truecolor",
+     {true, 256, false},
+     "",
+     "",
+     "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+    {"terminfo's 256 colours",
+     false,
+     nullptr,
+     {true, 256, false},
+     "",
+     "",
+     "\x1b[0;38;5;248;48;5;16m"},
+    {"terminfo's 8, but the name is xterm's",
+     false,
+     nullptr,
+     {true, 8, false},
+     "XTerm(379)",
+     "",
+     "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+    {"terminfo's 8, but the type and patch are xterm's",
+     false,
+     nullptr,
+     {true, 8, false},
+     "",
+     "41;379;0",
+     "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+    {"the Linux console, whatever COLORTERM says",
+     true,
+     "truecolor",
+     {true, 8, false},
+     "",
+     "",
+     "\x1b[0;37;40m"},
+};
+
+class ColourModeOfTheRun : public testing::TestWithParam<ColourCase> {};
+
+// What the device tells and the terminal answers reaches the frames.
+TEST_P(ColourModeOfTheRun, ColoursTheFrames) {
+    const ColourCase& row = GetParam();
+    HeadlessOptions options;
+    options.mouse = !row.linuxConsole;
+    options.colorTerm = row.colorTerm;
+    options.terminfo = row.terminfo;
+    options.terminalVersion = row.terminalVersion;
+    options.secondaryAttributes = row.secondaryAttributes;
+    UseHeadlessDevice(options);
+    WriteText("colours");
+    PumpInput(true);  // the first frame, then the answer
+    PumpInput(true);  // the frame after it
+    std::string output = HeadlessOutput();
+    EXPECT_NE(output.find(row.expected + "colours"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ColourModeOfTheRun, testing::ValuesIn(colourCases));
 
 }  // namespace

@@ -17,6 +17,12 @@
 
 namespace {
 
+// Reads what the program sends for a while, so that it never blocks on a
+// full terminal; no frame holds a NUL byte.
+void KeepReading(PtyRun& run, int ms) {
+    ReadPtyUntil(run, std::string(1, '\0'), ms);
+}
+
 const std::string binary = COLTAG_BINARY;
 
 // The options of a run of coltag on list.txt, which holds list, in folder.
@@ -308,6 +314,78 @@ TEST(Terminal, TooSmallShowsANoticeUntilLargeEnough) {
     ClosePty(run);
 }
 
+struct ColourRun {
+    const char* note;
+    const char* term;
+    const char* colorTerm;
+    std::string terminalVersion;
+    const char* colours;  // "38;2;", "38;5;", or nullptr for the 16 colours
+    bool identityAsked = true;
+};
+
+void PrintTo(const ColourRun& c, std::ostream* os) {
+    *os << c.note;
+}
+
+// TERM is looked up in the machine's own terminfo database.
+const ColourRun colourRuns[] = {
+    {"COLORTERM", "xterm-256color", "truecolor", "", "38;2;"},
+    {"xterm-256color without COLORTERM", "xterm-256color", nullptr, "", "38;5;"},
+    {"xterm without COLORTERM or a name", "xterm", nullptr, "", nullptr},
+    {"xterm naming itself", "xterm", nullptr, "XTerm(379)", "38;2;"},
+    {"a TERM no database has", "no-such-terminal", nullptr, "", nullptr},
+    {"the Linux console is not asked who it is", "linux", nullptr, "", nullptr, false},
+};
+
+// The bytes of output that are not parts of CSI sequences.
+std::string TextOutsideSequences(const std::string& output) {
+    std::string text;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        if (output.compare(i, 2, "\x1b[") != 0) {
+            text += output[i];
+            continue;
+        }
+        for (i += 2; i < output.size() && (output[i] < 0x40 || output[i] > 0x7E); ++i) {
+        }
+    }
+    return text;
+}
+
+class ColoursOfTheRun : public testing::TestWithParam<ColourRun> {};
+
+TEST_P(ColoursOfTheRun, AreTheDeepestTheTerminalHas) {
+    const ColourRun& c = GetParam();
+    TempFolder folder;
+    PtyOptions options = RunOnList(folder, "one\n");
+    options.term = c.term;
+    options.colorTerm = c.colorTerm;
+    options.terminalVersion = c.terminalVersion;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000)) << run.output;
+    if (c.colours != nullptr) {  // in the frame after the answer, if not at once
+        ReadPtyUntil(run, c.colours, 2000);
+    } else {
+        KeepReading(run, 200);
+    }
+    std::size_t frame = run.output.find("\x1b[?2026h");
+    ASSERT_NE(frame, std::string::npos);
+    std::string before = run.output.substr(0, frame);
+    std::string screen = run.output.substr(frame);
+    EXPECT_EQ(TextOutsideSequences(before), "") << "printed before the screen";
+    if (c.colours != nullptr) {
+        EXPECT_NE(screen.find(c.colours), std::string::npos) << screen;
+    } else {
+        EXPECT_EQ(screen.find("38;"), std::string::npos) << "not in 16 colours: " << screen;
+    }
+    EXPECT_EQ(before.find("\x1b[>0q") != std::string::npos, c.identityAsked);
+    SendToPty(run, "\x1b");
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+    ClosePty(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ColoursOfTheRun, testing::ValuesIn(colourRuns));
+
 TEST(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndResumingRedraws) {
     TempFolder folder;
     folder.Write("list.txt", "one\n");
@@ -370,12 +448,6 @@ TEST(Terminal, CtrlZInModifyOtherKeysFormSuspendsWithXtermKeysReset) {
 }  // namespace
 
 namespace {
-
-// Reads what the program sends for a while, so that it never blocks on a
-// full terminal; no frame holds a NUL byte.
-void KeepReading(PtyRun& run, int ms) {
-    ReadPtyUntil(run, std::string(1, '\0'), ms);
-}
 
 // Input as a user's terminal sends it while the Filename selection waits; the
 // run must still end on the last key.

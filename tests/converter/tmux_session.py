@@ -26,6 +26,10 @@ class TmuxSession:
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", "t")
 
+    def screen_with_colours(self):
+        """The screen with the SGR sequences that tmux gives its colours."""
+        return self.tmux("capture-pane", "-p", "-e", "-t", "t")
+
     def wait_for(self, text, timeout=20.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:

@@ -27,6 +27,7 @@ struct Decoded {
     TerminalReplies replies;
     unsigned char mouseButtons = 0;
     bool droppingSequence = false;
+    bool droppingString = false;
 };
 
 void Require(bool holds, const char* promise) {
@@ -60,10 +61,14 @@ bool SameEvent(const InputEvent& a, const InputEvent& b) {
 
 bool SameDecoding(const Decoded& a, const Decoded& b) {
     if (a.events.size() != b.events.size() || a.mouseButtons != b.mouseButtons ||
-        a.droppingSequence != b.droppingSequence ||
+        a.droppingSequence != b.droppingSequence || a.droppingString != b.droppingString ||
         a.replies.primaryAttributes != b.replies.primaryAttributes ||
         a.replies.kittyFlags != b.replies.kittyFlags ||
-        a.replies.kittyFlagValue != b.replies.kittyFlagValue) {
+        a.replies.kittyFlagValue != b.replies.kittyFlagValue ||
+        a.replies.metaSendsEscapeState != b.replies.metaSendsEscapeState ||
+        a.replies.terminalVersion != b.replies.terminalVersion ||
+        a.replies.terminalType != b.replies.terminalType ||
+        a.replies.firmwareVersion != b.replies.firmwareVersion) {
         return false;
     }
     for (std::size_t i = 0; i < a.events.size(); ++i) {
@@ -82,6 +87,7 @@ Decoded DecodeWhole(std::string_view bytes, bool kitty) {
     Require(used == bytes.size(), "a final call uses every byte");
     decoded.mouseButtons = decoder.mouseButtons;
     decoded.droppingSequence = decoder.droppingSequence;
+    decoded.droppingString = decoder.droppingString;
     return decoded;
 }
 
@@ -103,6 +109,7 @@ Decoded DecodeInReads(std::string_view bytes, bool kitty, const std::vector<std:
     Require(used == pending.size(), "a final call uses the whole tail");
     decoded.mouseButtons = decoder.mouseButtons;
     decoded.droppingSequence = decoder.droppingSequence;
+    decoded.droppingString = decoder.droppingString;
     return decoded;
 }
 

@@ -34,6 +34,9 @@ void ReadAvailable(PtyRun& run, int timeoutMs) {
                 chunk.find("\x1b[?1036$p") != std::string_view::npos) {
                 answer += "\x1b[?1036;" + std::to_string(run.metaSendsEscapeState) + "$y";
             }
+            if (!run.terminalVersion.empty() && chunk.find("\x1b[>0q") != std::string_view::npos) {
+                answer += "\x1bP>|" + run.terminalVersion + "\x1b\\";
+            }
             SendToPty(run, answer + "\x1b[?62c");
         }
     }
@@ -51,7 +54,9 @@ bool StartInPty(PtyRun& run, const std::string& binary, const PtyOptions& option
     size.ws_col = static_cast<unsigned short>(options.columns);
     size.ws_row = static_cast<unsigned short>(options.rows);
     run.kittyKeyboard = options.kittyKeyboard;
+    run.linuxConsole = options.term.starts_with("linux");
     run.metaSendsEscapeState = options.metaSendsEscapeState;
+    run.terminalVersion = options.terminalVersion;
     run.child = forkpty(&run.master, nullptr, nullptr, &size);
     if (run.child < 0) {
         return false;
@@ -61,8 +66,8 @@ bool StartInPty(PtyRun& run, const std::string& binary, const PtyOptions& option
             _exit(126);
         }
         setenv("TERM", options.term.c_str(), 1);
-        if (options.trueColour) {
-            setenv("COLORTERM", "truecolor", 1);
+        if (options.colorTerm != nullptr) {
+            setenv("COLORTERM", options.colorTerm, 1);
         } else {
             unsetenv("COLORTERM");
         }
@@ -104,7 +109,8 @@ bool ReadPtyUntil(PtyRun& run, const std::string& text, int timeoutMs, std::size
 
 bool ReadPtyUntilSelecting(PtyRun& run, int timeoutMs) {
     const char* keyModes = run.kittyKeyboard ? "\x1b[>31u" : "\x1b[>4;2m";
-    return ReadPtyUntil(run, "Filename", timeoutMs) && ReadPtyUntil(run, keyModes, timeoutMs);
+    return ReadPtyUntil(run, "Filename", timeoutMs) &&
+           (run.linuxConsole || ReadPtyUntil(run, keyModes, timeoutMs));
 }
 
 int WaitForPtyExit(PtyRun& run, int timeoutMs) {

@@ -16,14 +16,18 @@ struct PtyRun {
     termios modeBefore{};        // the terminal's mode before the program ran
     int exitStatus = -1;         // as waitpid gives it
     bool kittyKeyboard = false;  // how the test's terminal answers the query
+    bool linuxConsole = false;   // TERM says so: no key modes to wait for
     int metaSendsEscapeState = 0;
+    std::string terminalVersion;
 };
 
 struct PtyOptions {
-    std::vector<std::string> arguments;  // after the program's path
-    std::string directory;               // the working directory
-    std::string term = "xterm-256color";
-    bool trueColour = true;
+    std::vector<std::string> arguments;   // after the program's path
+    std::string directory;                // the working directory
+    std::string term = "xterm-256color";  // looked up in the machine's terminfo
+    const char* colorTerm = "truecolor";  // COLORTERM; nullptr unset
+    // The text of the answer to XTVERSION ("XTerm(379)"); empty gives none.
+    std::string terminalVersion;
     bool kittyKeyboard = false;  // answer the keyboard query as kitty does
     // The answer to DECRQM for xterm's metaSendsEscape (mode 1036): 1 set,
     // 2 reset; 0 gives none.
@@ -33,7 +37,7 @@ struct PtyOptions {
 };
 
 // Starts the binary; answers the capability query (with or without the kitty
-// keyboard protocol) once it comes.
+// keyboard protocol, with or without a name) once it comes.
 bool StartInPty(PtyRun& run, const std::string& binary, const PtyOptions& options);
 void SendToPty(PtyRun& run, const std::string& bytes);
 // Reads until the output holds text (after index from), or the time runs out.
