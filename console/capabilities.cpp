@@ -1,7 +1,6 @@
 // Capability queries.
 #include "console/capabilities.h"
 
-#include <cstring>
 #include <string>
 
 #include "console/colour_mode.h"
@@ -22,21 +21,16 @@ constexpr char attributesQuery[] = "\x1b[c";
 constexpr int modeSet = 1;
 constexpr int modePermanentlySet = 3;
 
-bool EnvironmentStartsWith(const char* name, const char* prefix) {
-    const char* setting = device->environment(name);
-    return setting != nullptr && std::strncmp(setting, prefix, std::strlen(prefix)) == 0;
-}
-
 }  // namespace
 
 TerminalCapabilities AskCapabilities() {
     TerminalCapabilities capabilities;
     capabilities.colourFacts = EnvironmentColourFacts();
     capabilities.colourMode = ChooseColourMode(capabilities.colourFacts);
-    capabilities.linuxConsole = EnvironmentStartsWith("TERM", "linux");
-    capabilities.mouse = !capabilities.linuxConsole;
+    const bool linuxConsole = capabilities.colourFacts.linuxConsole;
+    capabilities.mouse = !linuxConsole;
     std::string query = keyboardQuery;
-    if (!capabilities.linuxConsole) {
+    if (!linuxConsole) {
         query += metaSendsEscapeQuery;
         query += versionQuery;
         query += secondaryAttributesQuery;
@@ -48,7 +42,7 @@ TerminalCapabilities AskCapabilities() {
 
 void TakeUpAnswer(TerminalCapabilities& capabilities, const TerminalReplies& replies) {
     capabilities.kittyKeyboard = replies.kittyFlags;
-    capabilities.xtermKeys = !capabilities.linuxConsole && !capabilities.kittyKeyboard;
+    capabilities.xtermKeys = !capabilities.colourFacts.linuxConsole && !capabilities.kittyKeyboard;
     capabilities.metaSendsEscapeWasSet = replies.metaSendsEscapeState == modeSet ||
                                          replies.metaSendsEscapeState == modePermanentlySet;
     AddReplyFacts(capabilities.colourFacts, replies);

@@ -16,13 +16,12 @@ struct TerminalCapabilities {
     bool kittyKeyboard = false;                  // presses, releases and left/right modifiers
     ColourMode colourMode = ColourMode::Ansi16;  // the deepest the terminal has
     bool mouse = false;                          // SGR mouse reports (not the Linux console)
-    bool linuxConsole = false;
     // Without the kitty protocol, and not on the Linux console: the run asks
     // for xterm's modifyOtherKeys level 2 (Shift+ESC, Ctrl and Alt with any
     // key as CSI 27;m;k~) and for metaSendsEscape (Alt as an ESC prefix).
     bool xtermKeys = false;
     bool metaSendsEscapeWasSet = false;  // what the run puts back at its end
-    ColourFacts colourFacts;             // what the colour mode was chosen from
+    ColourFacts colourFacts;             // what the colour mode was chosen from; TERM linux too
 };
 
 // Reads the environment and sends the questions; it does not wait. The

@@ -181,7 +181,7 @@ void SetModes() {
 
 // The answer, or the end of the wait for it: the key modes it chose go out
 // at once, and keys from now on are read as those modes send them.
-void TakeUpTheAnswer(bool sendModes) {
+void ActOnAnswer(bool sendModes) {
     session.answerPending = false;
     TakeUpAnswer(session.capabilities, session.replies);
     session.decoder.kittyActive = session.capabilities.kittyKeyboard;
@@ -233,7 +233,7 @@ void CollectAnswer() {
             0, DecodeInput(session.decoder, session.pendingBytes, false, events, session.replies));
     }
     session.pendingBytes.clear();
-    TakeUpTheAnswer(false);
+    ActOnAnswer(false);
 }
 
 void LeaveTerminal() {
@@ -281,7 +281,6 @@ void ShowScreen() {
     if (!bytes.empty()) {
         Send(bytes);
     }
-    session.lastFrame = Clock::now();
 }
 
 bool ScreenHidden() {
@@ -376,20 +375,20 @@ void Decode(bool final) {
         DecodeInput(session.decoder, session.pendingBytes, final, events, session.replies);
     session.pendingBytes.erase(0, used);
     if (session.answerPending && session.replies.primaryAttributes) {
-        TakeUpTheAnswer(true);
+        ActOnAnswer(true);
     }
     RouteEvents(events);
+}
+
+int Shortened(int timeoutMs, Clock::time_point deadline) {
+    int left = MillisecondsUntil(deadline);
+    return timeoutMs < 0 ? left : std::min(timeoutMs, left);
 }
 
 // A tail that may still grow (a lone ESC, a sequence cut in two) gets a
 // moment for the rest from the time its last bytes came, however many looks
 // that takes; once the moment has passed in silence it is taken as it stands.
 // Until the answer comes, a wait ends when the time for it is up too.
-int Shortened(int timeoutMs, Clock::time_point deadline) {
-    int left = MillisecondsUntil(deadline);
-    return timeoutMs < 0 ? left : std::min(timeoutMs, left);
-}
-
 void ReadTerminal(int timeoutMs) {
     bool tailWaiting = !session.pendingBytes.empty();
     if (tailWaiting) {
@@ -410,7 +409,7 @@ void ReadTerminal(int timeoutMs) {
         Decode(true);
     }
     if (session.answerPending && Clock::now() >= session.answerDeadline) {
-        TakeUpTheAnswer(true);
+        ActOnAnswer(true);
     }
 }
 

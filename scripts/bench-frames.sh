@@ -11,27 +11,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 before=${1:-$(git -C "$top" merge-base HEAD main)}
-jobs=$(nproc)
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-build_binary() {  # source folder, build folder
-    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DCOLTAG_TESTS=OFF >/dev/null
-    cmake --build "$2" --target coltag -j"$jobs" >/dev/null
-}
-
-mkdir "$work/before"
-git -C "$top" archive "$before" | tar -x -C "$work/before"
-build_binary "$work/before" "$work/before-build"
-build_binary "$top" "$top/build-bench"
+# shellcheck source=scripts/bench/binaries.sh
+. "$top/scripts/bench/binaries.sh"
 
 printf '%-8s %-10s %12s %7s %10s\n' run colours first-bytes frames step-bytes
 for run in before after; do
-    binary="$top/build-bench/coltag"
-    if [ "$run" = before ]; then
-        binary="$work/before-build/coltag"
-    fi
+    binary=$(binary_of "$run")
     for colours in truecolour 256colours 16colours; do
         read -r first frames step < <(python3 "$top/scripts/bench/frame_bytes.py" "$binary" "$colours")
         printf '%-8s %-10s %12s %7s %10s\n' "$run" "$colours" "$first" "$frames" "$step"
@@ -40,10 +25,7 @@ done
 
 printf '\n%-8s %-10s %10s %10s %10s\n' run terminal median-ms fastest slowest
 for run in before after; do
-    binary="$top/build-bench/coltag"
-    if [ "$run" = before ]; then
-        binary="$work/before-build/coltag"
-    fi
+    binary=$(binary_of "$run")
     for terminal in answering silent; do
         read -r median fastest slowest < <(python3 "$top/scripts/bench/startup_time.py" "$binary" "$terminal")
         printf '%-8s %-10s %10s %10s %10s\n' "$run" "$terminal" "$median" "$fastest" "$slowest"

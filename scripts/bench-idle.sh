@@ -9,27 +9,12 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 before=${1:-$(git -C "$top" merge-base HEAD main)}
 seconds=${2:-10}
-jobs=$(nproc)
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-build_binary() {  # source folder, build folder
-    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DCOLTAG_TESTS=OFF >/dev/null
-    cmake --build "$2" --target coltag -j"$jobs" >/dev/null
-}
-
-mkdir "$work/before"
-git -C "$top" archive "$before" | tar -x -C "$work/before"
-build_binary "$work/before" "$work/before-build"
-build_binary "$top" "$top/build-bench"
+# shellcheck source=scripts/bench/binaries.sh
+. "$top/scripts/bench/binaries.sh"
 
 printf '%-8s %-20s %10s %10s   (over %s s)\n' run wait switches cpu-ticks "$seconds"
 for run in before after; do
-    binary="$top/build-bench/coltag"
-    if [ "$run" = before ]; then
-        binary="$work/before-build/coltag"
-    fi
+    binary=$(binary_of "$run")
     python3 "$top/scripts/bench/idle_wakeups.py" "$binary" "$top/examples" "$seconds" |
         while read -r wait switches ticks; do
             printf '%-8s %-20s %10s %10s\n' "$run" "$wait" "$switches" "$ticks"

@@ -11,11 +11,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_session import TmuxSession  # noqa: E402
-from tmux_session import scratch_folder  # noqa: E402
+from tmux_session import BINARY, TOP, TmuxSession, scratch_folder  # noqa: E402
 
-TOP = os.environ.get("COLTAG_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-BINARY = os.environ.get("COLTAG_BINARY", os.path.join(TOP, "build", "coltag"))
 
 # The nearest 256-colour indexes of the PC colours on the first screen.
 YELLOW, LIGHT_GREY, BLUE, WHITE, BLACK, LIGHT_GREEN = 227, 248, 19, 231, 16, 83

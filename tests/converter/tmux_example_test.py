@@ -8,9 +8,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_session import TmuxSession, read_v1_tag, scratch_folder  # noqa: E402
+from tmux_session import TOP, TmuxSession, read_v1_tag, scratch_folder  # noqa: E402
 
-TOP = os.environ.get("COLTAG_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
 class ExampleRun(unittest.TestCase):

@@ -10,10 +10,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_session import TmuxSession, scratch_folder  # noqa: E402
+from tmux_session import BINARY, TOP, TmuxSession, scratch_folder  # noqa: E402
 
-TOP = os.environ.get("COLTAG_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-BINARY = os.environ["COLTAG_BINARY"]
 
 
 class KeyHelpRun(unittest.TestCase):

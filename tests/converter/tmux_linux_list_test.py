@@ -8,10 +8,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_session import TmuxSession, read_v1_tag, scratch_folder  # noqa: E402
+from tmux_session import BINARY, TOP, TmuxSession, read_v1_tag, scratch_folder  # noqa: E402
 
-TOP = os.environ.get("COLTAG_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-BINARY = os.environ.get("COLTAG_BINARY", os.path.join(TOP, "build", "coltag"))
 
 # Names in columns 1-22 (padded to 24), artists from column 25, a tab to the
 # titles at column 41; the album in a header line.

@@ -7,9 +7,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_session import TmuxSession, scratch_folder  # noqa: E402
+from tmux_session import BINARY, TmuxSession, scratch_folder  # noqa: E402
 
-BINARY = os.environ["COLTAG_BINARY"]
 
 
 class NoAlternateScreen(unittest.TestCase):

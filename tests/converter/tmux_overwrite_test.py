@@ -8,9 +8,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_session import TmuxSession, read_v1_tag, scratch_folder  # noqa: E402
+from tmux_session import BINARY, TmuxSession, read_v1_tag, scratch_folder  # noqa: E402
 
-BINARY = os.environ["COLTAG_BINARY"]
 AUDIO = b"\xff\xfb\x90\x00" + bytes(413)
 
 

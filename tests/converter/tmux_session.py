@@ -6,6 +6,9 @@ import subprocess
 import tempfile
 import time
 
+TOP = os.environ.get("COLTAG_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+BINARY = os.environ.get("COLTAG_BINARY", os.path.join(TOP, "build", "coltag"))
+
 
 class TmuxSession:
     def __init__(self, command, columns=80, rows=25, alternate_screen=True):
