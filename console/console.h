@@ -71,6 +71,9 @@ void WriteLine(std::string_view text);
 // acted on, and a character that takes other than one cell is the
 // placeholder.
 void WriteCharacters(std::u32string_view text);
+// Text in UTF-8 (a path, a folder, a message built around one) as
+// WriteCharacters shows it; a byte that is not UTF-8 is the placeholder.
+void WriteUtf8(std::string_view text);
 
 void ShowCursor();  // an underline
 void HideCursor();
@@ -150,7 +153,7 @@ void EndLongWork();
 // so that long work shows its progress. No system call unless it acts.
 void CheckIn();
 // The line that an interrupt leaves at the cursor before the run ends: what
-// the work has done so far. Empty: none.
+// the work has done so far, in UTF-8. Empty: none.
 void SetInterruptLine(std::string_view line);
 // An interrupt leaves the screen as it is now, with its cursor, and then the
 // interrupt line: not the listing, a prompt or a dialog that it may find.

@@ -1,4 +1,6 @@
 // The emulated 80x25 text screen and its teletype output.
+#include <unicode/utf8.h>
+
 #include <cstring>
 
 #include "console/codepage.h"
@@ -117,6 +119,18 @@ void WriteLine(std::string_view text) {
 void WriteCharacters(std::u32string_view text) {
     for (char32_t character : text) {
         PutCell(UnicodeCell(character, currentAttribute));
+    }
+}
+
+void WriteUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t index = 0;
+    while (index < length) {
+        UChar32 character;
+        U8_NEXT(bytes, index, length, character);
+        PutCell(UnicodeCell(character < 0 ? placeholderCharacter : static_cast<char32_t>(character),
+                            currentAttribute));
     }
 }
 

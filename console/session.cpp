@@ -440,7 +440,8 @@ bool IsJobControlKey(const KeyEvent& event) {
         MoveCursor(session.interruptColumn, session.interruptRow);
     }
     if (!session.interruptLine.empty()) {
-        WriteLine(session.interruptLine);
+        WriteUtf8(session.interruptLine);
+        WriteLine("");
     }
     EndProgram(exitCode);
 }

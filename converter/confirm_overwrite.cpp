@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "converter/description_encoding.h"
 #include "converter/driver.h"
+#include "converter/target_name.h"
 #include "dialog/dialog_loop.h"
 #include "dialog/dialog_record.h"
 #include "dialog/key_help_box.h"
@@ -29,7 +30,7 @@ constexpr std::u32string_view elision = U"...";
 // A name too long for the widest dialog shows its start and its end.
 ListText<255> ShownName() {
     ListText<255> name;
-    DecodeName(currentName.View(), name);
+    CurrentNameCharacters(name);
     if (name.Length() <= longestShownName) {
         return name;
     }

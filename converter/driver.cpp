@@ -11,6 +11,7 @@
 #include "converter/description_file.h"
 #include "converter/field_scanning.h"
 #include "converter/run_summary.h"
+#include "converter/target_name.h"
 #include "dialog/dialog_record.h"
 #include "dialog/display_glyphs.h"
 #include "selector/region_selector.h"
@@ -57,12 +58,17 @@ void WriteBanner() {
     WriteLine(bannerYear);
 }
 
-constexpr int shownNameLength = 13;
 constexpr std::uint8_t longNameWidthLimit = screenColumnCount;
+
+// The path as the user typed it, whole, its bytes read as UTF-8 like every
+// Linux name.
+void WriteDescriptionPath() {
+    WriteUtf8(Options.descriptionPath);
+}
 
 [[noreturn]] void RefuseAsTooLong() {
     WriteText("Description too long! (");
-    WriteCurrentName();
+    WriteDescriptionPath();
     WriteLine(": more than " + std::to_string(descriptionMemoryLimit / (1024 * 1024)) +
               " MiB from a pipe or device)");
     SetForeground(7);
@@ -73,12 +79,13 @@ constexpr std::uint8_t longNameWidthLimit = screenColumnCount;
 // long, and SIGINT and SIGTERM still end the program at once.
 void OpenDescription(std::string_view path) {
     openResult = OpenDescriptionFile(path);
-    currentName = path.substr(0, shownNameLength);
     if (openResult == descriptionTooLong) {
         RefuseAsTooLong();
     }
     if (openResult != 0) {
-        ReportOpenError();
+        WriteText(OpenErrorText());
+        WriteDescriptionPath();
+        WriteLine(")");
         SetForeground(7);
         EndProgram(1);
     }
@@ -86,7 +93,7 @@ void OpenDescription(std::string_view path) {
 
 [[noreturn]] void RefuseAsUtf8(const Utf8Survey& survey) {
     WriteText("Not valid UTF-8! (");
-    WriteCurrentName();
+    WriteDescriptionPath();
     WriteLine(", line " + std::to_string(survey.badLine) + ", byte " +
               std::to_string(survey.badColumn) + ")");
     SetForeground(7);
@@ -192,14 +199,18 @@ void RunPasses() {
 
 }  // namespace
 
+std::string_view OpenErrorText() {
+    return openResult == 5 ? "File is read only! (" : "File not found! (";
+}
+
 void WriteCurrentName() {
     ListText<255> characters;
-    DecodeName(currentName.View(), characters);
+    CurrentNameCharacters(characters);
     WriteListText(characters.View());
 }
 
 void ReportOpenError() {
-    WriteText(openResult == 5 ? "File is read only! (" : "File not found! (");
+    WriteText(OpenErrorText());
     WriteCurrentName();
     WriteLine(")");
 }

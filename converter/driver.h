@@ -3,21 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/bounded_text.h"
 
 // Result of the last open: 0 success, otherwise the system's error code
 // (5 access denied, 2 not found).
 extern std::uint8_t openResult;
-// The description file's name (its first 13 bytes), later the current
-// target's name: the bytes handed to the file system.
+// The current target's name: the bytes handed to the file system.
 extern BoundedText<255> currentName;
 
 // currentName at the cursor, as the characters of the list.
 void WriteCurrentName();
 
-// "File is read only! (" for openResult 5, otherwise "File not found! (",
-// then currentName and ")", as one line.
+// "File is read only! (" for openResult 5, otherwise "File not found! (".
+std::string_view OpenErrorText();
+// OpenErrorText, then currentName and ")", as one line.
 void ReportOpenError();
 
 // The whole program; does not return (every way out ends the process).

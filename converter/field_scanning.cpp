@@ -2,23 +2,20 @@
 #include "converter/field_scanning.h"
 
 #include "console/console.h"
-#include "converter/command_line.h"
 #include "converter/description_file.h"
 #include "converter/driver.h"
 #include "converter/run_summary.h"
 #include "converter/tag_writer.h"
+#include "converter/target_name.h"
 
 FieldSet Fields;
 NameAffixes Affixes;
 ListText<255> lineBuffer;
 int lineNumber = 0;
-bool nameMayBeCut = false;
 
 namespace {
 
 constexpr int lastMarkableRow = 22;
-constexpr int shortNameLength = 13;
-constexpr int shortNameBlockWidth = 12;
 
 DescriptionLineBytes lineBytes;
 
@@ -41,26 +38,6 @@ void ReadNextLine() {
     } else {
         lineBuffer.Clear();
     }
-}
-
-// With long names the block is as wide as the longest name, so the spaces
-// that pad a shorter one are no part of it.
-std::u32string_view CutName() {
-    std::u32string_view cut = Fields.nameCut.View();
-    while (Options.longNames && !cut.empty() && cut.back() == U' ') {
-        cut.remove_suffix(1);
-    }
-    return cut;
-}
-
-void AppendTyped(ListText<255>& name, const BoundedText<13>& typed) {
-    for (int k = 0; k < typed.Length(); ++k) {
-        name.Append(TypedCharacter(typed.At(k)));
-    }
-}
-
-int FilenameBlockWidth() {
-    return Fields.filenameRegion.rightColumn - Fields.filenameRegion.leftColumn + 1;
 }
 
 }  // namespace
@@ -98,7 +75,7 @@ void TagListedFiles() {
         ReadNextLine();
         Fields.nameCut = CutColumns(Fields.filenameRegion, Fields.nameCut.Capacity());
         ExtractFields(lineNumber);
-        if (RowsHoldLine(Fields.filenameRegion, lineNumber)) {
+        if (RowsHoldLine(Fields.filenameRegion, lineNumber) && NameCutNamesFile()) {
             BuildTargetName();
             TagFile();
             UpdateInterruptLine();
@@ -106,23 +83,4 @@ void TagListedFiles() {
             CheckIn();
         }
     } while (!DescriptionAtEnd());
-}
-
-void BuildTargetName() {
-    ListText<255> name;
-    AppendTyped(name, Affixes.prefix);
-    name.Append(CutName());
-    AppendTyped(name, Affixes.suffix);
-    nameMayBeCut = false;
-    if (!Options.longNames) {
-        nameMayBeCut =
-            FilenameBlockWidth() >= shortNameBlockWidth || name.Length() > shortNameLength;
-        name.Assign(name.View().substr(0, shortNameLength));
-    }
-    currentName.Clear();
-    for (char32_t character : name.View()) {
-        if (!AppendEncoded(currentName, character)) {
-            return;
-        }
-    }
 }

@@ -15,11 +15,6 @@
 extern ListText<255> lineBuffer;
 extern int lineNumber;
 
-// Set by BuildTargetName when the name may lack characters that the list
-// holds: the Filename block stood at its 12-column limit, or prefix, cut and
-// suffix came to more than 13 characters.
-extern bool nameMayBeCut;
-
 // The columns of lineBuffer from leftColumn on, at most the region's width
 // of them and at most capacity; empty when the line ends before leftColumn.
 // Spaces are kept.
@@ -35,11 +30,6 @@ void ExtractFields(int lineNumber);
 void CollectFieldValues();
 
 // Pass 2: the values again line by line, and for every line in the Filename
-// rows the target name built and the file tagged. Expects the description
+// rows whose cut is not blank the target name built and the file tagged. Expects the description
 // file at its start.
 void TagListedFiles();
-
-// currentName := prefix + nameCut + suffix in the list's encoding: cut to 13
-// characters, or with long names to what fits the file system's 255 bytes,
-// the cut then without the spaces that pad it to the block's width.
-void BuildTargetName();

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "converter/command_line.h"
 #include "converter/driver.h"
-#include "converter/field_scanning.h"
+#include "converter/target_name.h"
 
 TaggingCounts Counts;
 
@@ -62,12 +62,16 @@ bool AnyNamed() {
     return Counts.tagged + Counts.left + Counts.notFound + Counts.readOnly + Counts.changed > 0;
 }
 
+// The folder's name is the file system's: UTF-8, whatever the list's reading.
+void WriteSummaryLine(const std::string& line) {
+    WriteUtf8(line);
+    WriteLine("");
+}
+
 }  // namespace
 
 void CountOpenFailure() {
-    if (currentName.Empty()) {
-        ++Counts.unnamed;
-    } else if (openResult == accessDenied) {
+    if (openResult == accessDenied) {
         ++Counts.readOnly;
     } else {
         ++Counts.notFound;
@@ -80,7 +84,7 @@ void WriteSummary() {
     if (Options.dryRun) {
         line = "Dry run, nothing was written: " + line;
     }
-    WriteLine(line);
+    WriteSummaryLine(line);
     if (Counts.withId3v2 > 0) {
         bool one = Counts.withId3v2 == 1;
         WriteLine(std::to_string(Counts.withId3v2) +

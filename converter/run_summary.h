@@ -8,7 +8,6 @@ struct TaggingCounts {
     int notFound = 0;              // a name that opens no regular file
     int readOnly = 0;              // a file that may not be written
     int changed = 0;               // a file that changed while "Confirm" asked about it
-    int unnamed = 0;               // lines of the Filename rows whose name came out empty
     int withId3v2 = 0;             // tagged files that also begin with an ID3v2 tag
     bool cutNameNotFound = false;  // a name not found may have been cut short
 };

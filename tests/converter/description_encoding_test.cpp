@@ -7,6 +7,7 @@
 #include "converter/description_encoding.h"
 #include "converter/driver.h"
 #include "converter/field_scanning.h"
+#include "converter/target_name.h"
 #include "tests/converter/scratch_folder.h"
 
 namespace {
@@ -203,7 +204,10 @@ TEST_F(LongNameTest, NamesCountCharactersAndFitTheFileSystem) {
          "01 - Ace of Spades.mp3", false},
         {"long: the spaces that pad the block are no part of the name", true, ReadAsBytes,
          "02 - Joga.mp3      ", "", "02 - Joga.mp3", false},
-        {"short: trailing spaces stay", false, ReadAsBytes, "ab  ", ".mp3", "ab  .mp3", false},
+        {"short: the spaces around the cut go", false, ReadAsBytes, " ab  ", ".mp3", "ab.mp3",
+         false},
+        {"short: spaces that pad the block go before the cut to 13", false, ReadAsBytes,
+         "abcdefgh   ", ".mp3", "abcdefgh.mp3", false},
         {"long: 80 columns", true, ReadAsBytes, eighty, ".mp3", eighty + ".mp3", false},
         {"long: 160 bytes of UTF-8 and the suffix", true, Utf8Text, accents, ".mp3",
          accents + ".mp3", false},

@@ -12,6 +12,7 @@
 #include "converter/description_file.h"
 #include "converter/driver.h"
 #include "converter/field_scanning.h"
+#include "converter/target_name.h"
 #include "tests/converter/scratch_folder.h"
 #include "tests/converter/stream_feed.h"
 
@@ -125,7 +126,8 @@ TEST(BuildTargetNameTest, PutsTheAffixesAroundTheCutWithinThirteen) {
         {"exactly 13", "a", "bcdefghijkl", "X", "abcdefghijklX"},
         {"prefix 10 and cut 12: the suffix is dropped, then the cut's end", "0123456789",
          "abcdefghijkl", ".mp3", "0123456789abc"},
-        {"trailing spaces of the cut stay", "", "ab  ", ".mp3", "ab  .mp3"},
+        {"the blanks around the cut go", "", "  ab  ", ".mp3", "ab.mp3"},
+        {"blanks inside the cut stay", "", "a  b ", ".mp3", "a  b.mp3"},
         {"empty cut", "pre", "", "suf", "presuf"},
         {"all empty", "", "", "", ""},
     };
@@ -232,12 +234,12 @@ const LayoutCase layoutCases[] = {
      Region(4, 8, 1, 3),
      {{"f1", "Alpha"}, {"f2", "Beta"}},
      {"f3"}},
-    {"an empty file is one empty line 1",
+    {"an empty file is one empty line 1, whose blank cut names no file",
      "",
      Region(1, 2, 1, 3),
      Region(4, 8, 1, 3),
-     {{"empty.mp3", ""}},
      {},
+     {"empty.mp3"},
      "empty",
      ".mp3"},
     {"a line of 300 characters stays one line",

@@ -44,6 +44,24 @@ inline std::string Trimmed(std::string text) {
     return text;
 }
 
+// The printed lines with the rows that the screen wrapped joined again.
+inline std::string Unwrapped(const std::string& printed) {
+    std::string text;
+    std::size_t start = 0;
+    while (start < printed.size()) {
+        std::size_t end = printed.find('\n', start);
+        if (end == std::string::npos) {
+            end = printed.size();
+        }
+        text += printed.substr(start, end - start);
+        if (end - start != screenColumnCount) {
+            text += '\n';
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
 inline std::string Mp3Body(char fill) {
     return std::string(300, fill);
 }

@@ -58,24 +58,6 @@ void PushTitleOnly(bool escapeInConfirm) {
     PushKeyStroke(escapeInConfirm ? KeyEscape : KeyEnter);
 }
 
-// The printed lines with the rows that the screen wrapped joined again.
-std::string Unwrapped(const std::string& printed) {
-    std::string text;
-    std::size_t start = 0;
-    while (start < printed.size()) {
-        std::size_t end = printed.find('\n', start);
-        if (end == std::string::npos) {
-            end = printed.size();
-        }
-        text += printed.substr(start, end - start);
-        if (end - start != screenColumnCount) {
-            text += '\n';
-        }
-        start = end + 1;
-    }
-    return text;
-}
-
 class SummaryTest : public testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryTest, CountsWhatWasDoneAndExitsAccordingly) {
@@ -182,9 +164,8 @@ TEST(Summary, ALineOfEmptyNamesNamesNoFile) {
         PushPlain(KeyEscape, 5);
     });
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.printed.find("File not found! ()\nFile not found! ()\nNo line named a file.\n"),
-              std::string::npos)
-        << run.printed;
+    EXPECT_EQ(run.printed.find("File not found!"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find("No line named a file.\n"), std::string::npos) << run.printed;
 }
 
 // A name longer than 13 characters, cut without the option, is not found;
@@ -213,7 +194,7 @@ TEST(Summary, ANameCutShortPointsToLongNames) {
             EXPECT_EQ(run.printed.find(hint), std::string::npos);
         } else {
             EXPECT_EQ(run.exitCode, 2) << run.printed;
-            EXPECT_NE(run.printed.find("File not found! (01 - Ace of )"), std::string::npos)
+            EXPECT_NE(run.printed.find("File not found! (01 - Ace of)"), std::string::npos)
                 << run.printed;
             EXPECT_NE(run.printed.find(hint), std::string::npos) << run.printed;
         }

@@ -404,6 +404,22 @@ int FilenameLines(const std::vector<ModelLine>& lines) {
     return std::max(0, last - region.topRow + 1);
 }
 
+// The lines of the Filename rows whose cut holds more than blanks: those
+// name a file.
+COLTAG_MODEL int NamingLines(const std::vector<ModelLine>& lines) {
+    const ScreenRegion& region = Fields.filenameRegion;
+    int last = std::min<int>(region.bottomRow, LinesOfPass(lines));
+    int naming = 0;
+    for (int number = region.topRow; number <= last; ++number) {
+        std::string columns = SingleByteColumns(LineBytes(lines, number));
+        auto first = static_cast<std::size_t>(region.leftColumn - 1);
+        auto width = static_cast<std::size_t>(region.rightColumn - region.leftColumn + 1);
+        std::string cut = first < columns.size() ? columns.substr(first, width) : std::string();
+        naming += cut.find_first_not_of(' ') != std::string::npos ? 1 : 0;
+    }
+    return naming;
+}
+
 void RunPasses(const Input& input, const Utf8Survey& survey, const std::vector<ModelLine>& lines) {
     ChooseRun(input, survey);
     MarkRegions(input);
@@ -421,8 +437,11 @@ void RunPasses(const Input& input, const Utf8Survey& survey, const std::vector<M
     TagListedFiles();
     Require(CurrentValues() == collected, "pass 2 ends with the values of pass 1");
 
-    int counted = Counts.tagged + Counts.left + Counts.notFound + Counts.readOnly + Counts.unnamed;
-    Require(counted == FilenameLines(lines), "each line of the Filename rows counted once");
+    int counted = Counts.tagged + Counts.left + Counts.notFound + Counts.readOnly;
+    if (ReadsSingleBytesAsThemselves()) {
+        Require(counted == NamingLines(lines), "each line that names a file counted once");
+    }
+    Require(counted <= FilenameLines(lines), "no more counted than the Filename rows hold");
     int changed = 0;
     for (const TargetFile& file : TargetFiles()) {
         changed += CheckTarget(file);
