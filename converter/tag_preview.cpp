@@ -1,6 +1,7 @@
 // Dry-run lines: tag fields shown as text, quoted so that spaces show.
 #include "converter/tag_preview.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,14 @@ std::string_view FieldBytes(const std::uint8_t* tag, const TagField& field) {
             static_cast<std::size_t>(field.width)};
 }
 
-// Without the fill: trailing spaces and zero bytes.
+// The names that earlier lines of this run would tag.
+std::set<std::string, std::less<>> previewedNames;
+
+// A field ends at its first zero byte, as readers take it, and its fill of
+// spaces is no part of it.
 std::string_view Trimmed(std::string_view bytes) {
-    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    while (!bytes.empty() && bytes.back() == ' ') {
         bytes.remove_suffix(1);
     }
     return bytes;
@@ -60,10 +66,29 @@ void WriteTrack(const std::uint8_t* tag) {
     }
 }
 
-void PreviewNewTag(const std::uint8_t* newTag) {
+// What a second "Would tag" of the same name would hide: by then the file
+// ends in the tag the first line wrote, so the real run asks first.
+void WriteNewTagHead(bool namedBefore) {
     WriteText("Would tag ");
     WriteCurrentName();
-    WriteText(":");
+    WriteText(namedBefore ? " again: Confirm would ask first;" : ":");
+}
+
+// A comment of more than 28 characters takes the bytes that held the
+// stored track number.
+void WriteTrackLoss(const std::uint8_t* storedTag, const std::uint8_t* newTag, bool& first) {
+    if (!HasTrack(storedTag) ||
+        (HasTrack(newTag) && newTag[trackOffset] == storedTag[trackOffset])) {
+        return;
+    }
+    WriteText(first ? " " : ", ");
+    first = false;
+    WriteText("and lose track ");
+    WriteText(std::to_string(storedTag[trackOffset]));
+}
+
+void PreviewNewTag(const std::uint8_t* newTag, bool namedBefore) {
+    WriteNewTagHead(namedBefore);
     bool first = true;
     for (const TagField& field : tagFields) {
         if ((Fields.*field.region).active != 0) {
@@ -92,14 +117,16 @@ void PreviewOverwrite(const std::uint8_t* storedTag, const std::uint8_t* newTag)
             WriteField(newTag, field, first);
         }
     }
+    WriteTrackLoss(storedTag, newTag, first);
     WriteLine(first ? " nothing" : "");
 }
 
 }  // namespace
 
 void PreviewTag(const std::uint8_t* storedTag, const std::uint8_t* newTag) {
-    if (storedTag == nullptr) {
-        PreviewNewTag(newTag);
+    bool namedBefore = !previewedNames.emplace(currentName.View()).second;
+    if (storedTag == nullptr || namedBefore) {
+        PreviewNewTag(newTag, namedBefore);
     } else {
         PreviewOverwrite(storedTag, newTag);
     }
