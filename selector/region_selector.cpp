@@ -113,6 +113,7 @@ void WaitForEvent(SelectorState& state) {
         LastKey = 0;
         state.latest = ReadMouse();
         state.keyWaiting = KeyWaiting();
+        RefreshSelectionPrompt();
     } while (!state.keyWaiting && !(MousePresent && state.latest != state.waitStart));
 }
 

@@ -19,9 +19,38 @@ constexpr auto promptBlanks = [] {
     return blanks;
 }();
 
+constexpr int keysRow = 24;
+
 ScreenSnapshot startSnapshot;
 std::uint8_t startCursorColumn = 0;
 std::uint8_t startCursorRow = 0;
+// Row 24 names the keys as the terminal was known when it was written.
+bool keysRowShown = false;
+bool keysRowForReleases = false;
+
+// A terminal that cannot tell left from right Shift takes stand-ins: plain
+// Shift for the right one, Ctrl (or Alt) for the left one.
+std::string_view KeysRowText(bool releases) {
+    if (releases) {
+        return MousePresent ? "Use RightShift+Cursor, LeftShift+Cursor, Cursor keys or mouse!"
+                            : "Use  RightShift+Cursor, LeftShift+Cursor, Cursor  keys!";
+    }
+    return MousePresent ? "Use Shift+Cursor, Ctrl+Cursor, Cursor keys or mouse!"
+                        : "Use  Shift+Cursor, Ctrl+Cursor, Cursor  keys!";
+}
+
+// Written into the cells, in the row's own colours: the cursor and the
+// current colours stay as the selection left them.
+void RewriteKeysRow() {
+    keysRowForReleases = TerminalReportsReleases();
+    std::string_view text = KeysRowText(keysRowForReleases);
+    TextAttribute attribute = CellAt(1, keysRow).attribute;
+    for (int column = 1; column <= screenColumnCount; ++column) {
+        std::size_t index = static_cast<std::size_t>(column - 1);
+        char character = index < text.size() ? text[index] : ' ';
+        CellAt(column, keysRow) = {static_cast<std::uint8_t>(character), attribute};
+    }
+}
 
 }  // namespace
 
@@ -39,6 +68,7 @@ void ToggleHighlight(std::uint8_t leftColumn, std::uint8_t rightColumn, std::uin
 }
 
 void ClearPromptRows() {
+    keysRowShown = false;
     SetBackground(8);
     SetForeground(15);
     MoveCursor(1, promptTopRow);
@@ -54,13 +84,20 @@ void ShowSelectionPrompt(BoundedText<255> fieldName) {
     WriteText(fieldName.View());
     SetForeground(15);
     WriteLine("!");
+    keysRowForReleases = TerminalReportsReleases();
+    WriteLine(KeysRowText(keysRowForReleases));
     if (MousePresent) {
-        WriteLine("Use RightShift+Cursor, LeftShift+Cursor, Cursor keys or mouse!");
         WriteText(
             "Press Enter or right mouse button to accept,ESC to cancel or Shift+ESC to quit!");
     } else {
-        WriteLine("Use  RightShift+Cursor, LeftShift+Cursor, Cursor  keys!");
         WriteText("Press Enter to accept, ESC to cancel or Shift+ESC to quit!");
+    }
+    keysRowShown = true;
+}
+
+void RefreshSelectionPrompt() {
+    if (keysRowShown && keysRowForReleases != TerminalReportsReleases()) {
+        RewriteKeysRow();
     }
 }
 
@@ -72,6 +109,7 @@ void SaveScreen() {
 }
 
 void RestoreScreen() {
+    keysRowShown = false;
     WaitForRetrace();
     PutBackSnapshot(startSnapshot);
     MoveCursor(startCursorColumn, startCursorRow);

@@ -17,8 +17,13 @@ void ToggleHighlight(std::uint8_t leftColumn, std::uint8_t rightColumn, std::uin
                      std::uint8_t bottomRow, std::uint8_t mask, bool waitForRetrace);
 // Rows 23 to 25 blank in white on black, cursor at column 1, row 23.
 void ClearPromptRows();
-// "Select the block of " fieldName "!" and the keys to use, in rows 23-25.
+// "Select the block of " fieldName "!" and the keys to use, in rows 23-25:
+// row 24 names the keys that this terminal sends, the stand-ins for left and
+// right Shift where it cannot tell them apart.
 void ShowSelectionPrompt(BoundedText<255> fieldName);
+// Row 24 of the prompt shown last, named anew when the terminal's answer has
+// since told that it reports left and right Shift (or no longer does).
+void RefreshSelectionPrompt();
 
 // The start snapshot, with the cursor position at the time it was taken.
 void SaveScreen();

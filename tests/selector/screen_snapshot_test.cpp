@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/headless_device.h"
+#include "console/input_pump.h"
 #include "selector/screen_region.h"
 #include "tests/support/headless_run.h"
 
@@ -45,6 +46,19 @@ constexpr int listingCellCount = 22 * screenColumnCount;
 
 bool Inside(int column, int row, int left, int right, int top, int bottom) {
     return column >= left && column <= right && row >= top && row <= bottom;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The first frame goes out, and the terminal's answer comes in.
+void TakeTerminalAnswer() {
+    PumpInput(true);
+    PumpInput(true);
 }
 
 class ScreenSnapshotTest : public ::testing::Test {
@@ -187,6 +201,7 @@ TEST_F(ScreenSnapshotTest, ClearPromptRowsBlanksTheLastThreeRowsWithoutScrolling
 struct PromptCase {
     const char* note;
     bool mouse;
+    bool releases;  // the terminal tells left from right Shift
     const char* fieldName;
     const char* keysLine;
     const char* acceptLine;
@@ -202,6 +217,10 @@ class SelectionPrompt : public ScreenSnapshotTest,
 TEST_P(SelectionPrompt, WritesThreeRowsOnBlackAndLeavesTheListing) {
     const PromptCase& c = GetParam();
     SCOPED_TRACE(c.note);
+    HeadlessOptions options;
+    options.kittyKeyboard = c.releases;
+    UseHeadlessDevice(options);
+    TakeTerminalAnswer();
     MousePresent = c.mouse;
     FillWithPattern();
     const std::vector<ScreenCell> before = CopyOfScreen();
@@ -229,13 +248,47 @@ TEST_P(SelectionPrompt, WritesThreeRowsOnBlackAndLeavesTheListing) {
 INSTANTIATE_TEST_SUITE_P(
     MouseAndKeyboard, SelectionPrompt,
     ::testing::Values(
-        PromptCase{"keyboard only: two blanks after Use and Cursor", false, "Year",
+        PromptCase{"keyboard only: two blanks after Use and Cursor", false, true, "Year",
                    "Use  RightShift+Cursor, LeftShift+Cursor, Cursor  keys!",
                    "Press Enter to accept, ESC to cancel or Shift+ESC to quit!"},
-        PromptCase{"with a mouse: 79 characters on the last row, no scroll", true, "Filename",
+        PromptCase{"with a mouse: 79 characters on the last row, no scroll", true, true, "Filename",
                    "Use RightShift+Cursor, LeftShift+Cursor, Cursor keys or mouse!",
                    "Press Enter or right mouse button to accept,ESC to cancel or Shift+ESC to "
+                   "quit!"},
+        PromptCase{"press-only, keyboard only: the stand-ins", false, false, "Year",
+                   "Use  Shift+Cursor, Ctrl+Cursor, Cursor  keys!",
+                   "Press Enter to accept, ESC to cancel or Shift+ESC to quit!"},
+        PromptCase{"press-only, with a mouse: the stand-ins", true, false, "Title",
+                   "Use Shift+Cursor, Ctrl+Cursor, Cursor keys or mouse!",
+                   "Press Enter or right mouse button to accept,ESC to cancel or Shift+ESC to "
                    "quit!"}));
+
+// The prompt may be shown before the terminal says what it can do; once its
+// answer tells left from right Shift, row 24 names them, in its own colours,
+// and nothing else on the screen changes.
+TEST_F(ScreenSnapshotTest, TheKeysRowFollowsTheTerminalsAnswer) {
+    MousePresent = true;
+    FillWithPattern();
+    ShowSelectionPrompt(BoundedText<255>("Artist"));
+    EXPECT_EQ(Trimmed(RowText(ScreenCells, 24)),
+              "Use Shift+Cursor, Ctrl+Cursor, Cursor keys or mouse!")
+        << "before the answer, keys come as a press-only terminal sends them";
+    const std::vector<ScreenCell> before = CopyOfScreen();
+    const int column = CursorColumn();
+    TakeTerminalAnswer();
+    RefreshSelectionPrompt();
+    EXPECT_EQ(Trimmed(RowText(ScreenCells, 24)),
+              "Use RightShift+Cursor, LeftShift+Cursor, Cursor keys or mouse!");
+    for (int index = 0; index < screenCellCount; ++index) {
+        if (index / screenColumnCount != 23) {
+            ASSERT_EQ(ScreenCells[index], before[index]) << index;
+        } else {
+            ASSERT_EQ(ScreenCells[index].attribute, 15) << index;
+        }
+    }
+    EXPECT_EQ(CursorColumn(), column);
+    EXPECT_EQ(CursorRow(), 25);
+}
 
 TEST_F(ScreenSnapshotTest, TheMouseAcceptLineFillsRow25UpToTheLastCell) {
     MousePresent = true;
