@@ -79,11 +79,13 @@ struct Session {
     bool longWork = false;
     bool quiet = false;
     std::string interruptLine;  // left at the cursor when an interrupt ends the run
-    // The screen an interrupt leaves, with its cursor.
+    // The screen an interrupt leaves, with its cursor and the lines written
+    // so far.
     bool interruptScreenKept = false;
     ScreenCell interruptScreen[screenCellCount];
     int interruptColumn = 1;
     int interruptRow = 1;
+    LineMark interruptLines;
 };
 
 Session session;
@@ -438,6 +440,7 @@ bool IsJobControlKey(const KeyEvent& event) {
         std::copy(std::begin(session.interruptScreen), std::end(session.interruptScreen),
                   ScreenCells);
         MoveCursor(session.interruptColumn, session.interruptRow);
+        ReturnToMark(session.interruptLines);
     }
     if (!session.interruptLine.empty()) {
         WriteLine(session.interruptLine);
@@ -471,6 +474,7 @@ void KeepScreenForInterrupt() {
     std::copy(ScreenCells, ScreenCells + screenCellCount, session.interruptScreen);
     session.interruptColumn = CursorColumn();
     session.interruptRow = CursorRow();
+    session.interruptLines = MarkLines();
     session.interruptScreenKept = true;
 }
 
@@ -506,7 +510,7 @@ void EndProgram(int exitCode) {
     }
     LeaveTerminal();
     std::string lines;
-    AppendPlainLines(ScreenCells, LastWrittenRow(), lines);
+    AppendWrittenLines(LastWrittenRow(), lines);
     device->print(lines);
     ExitProcess(exitCode);
 }
