@@ -166,7 +166,7 @@ void KeepScreenForInterrupt();
 // Ends the program: the terminal comes back as it was, every line the run
 // wrote is printed on the normal screen (those that scrolled off the top, then
 // the screen's down to the cursor row) as plain UTF-8 text, and the process
-// exits.
+// exits. With standard output not a terminal, the lines go there.
 [[noreturn]] void EndProgram(int exitCode);
 
 // Prints text on the normal screen, without ever showing the emulated one,

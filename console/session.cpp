@@ -201,8 +201,8 @@ void ActOnAnswer(bool sendModes) {
 // On standard error: with output redirected to a file the user sees it.
 [[noreturn]] void NoTerminal() {
     device->printError(
-        "coltag: this needs a terminal: standard input and output must be one, and TERM not "
-        "dumb.\n");
+        "coltag: this needs a terminal: standard input and output, or a controlling terminal, "
+        "and TERM not dumb.\n");
     ExitProcess(1);
 }
 
