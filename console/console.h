@@ -53,7 +53,8 @@ void SetForeground(int colour);  // 0-15
 void SetBackground(int colour);  // only colour modulo 8 counts
 TextAttribute CurrentAttribute();
 
-// All cells blank in the current colours, cursor to (1, 1).
+// All cells blank in the current colours, cursor to (1, 1). The lines that
+// scrolled off before are dropped: the run leaves only what follows.
 void ClearScreen();
 
 // 1-based; a position off the screen leaves the cursor where it is.
@@ -64,7 +65,9 @@ int CursorRow();
 // Teletype output at the cursor in the current colours. Carriage return, line
 // feed, backspace and bell act; every other byte is shown as its glyph. The
 // cursor wraps past column 80; below row 25 the screen scrolls up, the new row
-// blank in the current colours. WriteLine adds carriage return and line feed.
+// blank in the current colours, and the run keeps the row that scrolled off
+// for the normal screen (EndProgram). WriteLine adds carriage return and line
+// feed.
 void WriteText(std::string_view text);
 void WriteLine(std::string_view text);
 // The same for Unicode text, every character one cell as it is: nothing is
@@ -155,15 +158,18 @@ void CheckIn();
 // The line that an interrupt leaves at the cursor before the run ends: what
 // the work has done so far, in UTF-8. Empty: none.
 void SetInterruptLine(std::string_view line);
-// An interrupt leaves the screen as it is now, with its cursor, and then the
-// interrupt line: not the listing, a prompt or a dialog that it may find.
-// Until the first call it leaves the screen it finds.
+// An interrupt leaves the screen as it is now, with its cursor and the lines
+// written so far, and then the interrupt line: not the listing, a prompt, a
+// dialog or lines written after this call that it may find. Until the first
+// call it leaves the screen it finds.
 void KeepScreenForInterrupt();
 
 // ---- Process ---------------------------------------------------------------
 
-// Ends the program: the terminal comes back as it was, the screen's lines down
-// to the cursor row stay in the user's scrollback, and the process exits.
+// Ends the program: the terminal comes back as it was, every line the run
+// wrote is printed on the normal screen (those that scrolled off the top, then
+// the screen's down to the cursor row) as plain UTF-8 text, and the process
+// exits. With standard output not a terminal, the lines go there.
 [[noreturn]] void EndProgram(int exitCode);
 
 // Prints text on the normal screen, without ever showing the emulated one,

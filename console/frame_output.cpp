@@ -564,17 +564,3 @@ void InvalidateFrame(FrameState& state) {
     state.hintText.clear();
     state.hintShown = false;
 }
-
-void AppendPlainLines(const ScreenCell* cells, int lastRow, std::string& out) {
-    for (int row = 1; row <= std::min(lastRow, screenRowCount); ++row) {
-        const ScreenCell* rowCells = cells + (row - 1) * screenColumnCount;
-        int length = screenColumnCount;
-        while (length > 0 && ShowsBlank(rowCells[length - 1])) {
-            --length;
-        }
-        for (int column = 0; column < length; ++column) {
-            AppendUtf8(out, DisplayedCharacter(rowCells[column]));
-        }
-        out += '\n';
-    }
-}

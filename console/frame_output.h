@@ -52,7 +52,3 @@ void BuildFrame(const FrameView& view, FrameState& state, std::string& out);
 // Forgets what the terminal shows, so that the next frame repaints it all
 // (after a resize, a resume, or anything else that may have spoilt it).
 void InvalidateFrame(FrameState& state);
-
-// Rows 1 to lastRow as UTF-8 text of the displayed characters, trailing blanks
-// trimmed, each line ended by "\n": the screen left in the user's scrollback.
-void AppendPlainLines(const ScreenCell* cells, int lastRow, std::string& out);

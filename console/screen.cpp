@@ -1,7 +1,10 @@
-// The emulated 80x25 text screen and its teletype output.
+// The emulated 80x25 text screen and its teletype output, and the lines that
+// output wrote.
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "console/codepage.h"
 #include "console/console.h"
@@ -19,15 +22,43 @@ bool cursorVisible = true;
 TextAttribute currentAttribute = initialAttribute;
 int pendingBells = 0;
 
+// The rows that the output wrapped into the next one, and the lines that
+// scrolled off the top, kept as text: the run's report must reach the normal
+// screen whole, however little of it the 25 rows still hold.
+bool rowContinues[screenRowCount] = {};
+std::string scrolledLines;
+
+bool& Continues(int row) {
+    return rowContinues[row - 1];
+}
+
+// A row that goes on in the next one is whole, blanks at its end included.
+void AppendRow(int row, bool continues, std::string& out) {
+    const ScreenCell* cells = &CellAt(1, row);
+    int length = screenColumnCount;
+    while (!continues && length > 0 && ShowsBlank(cells[length - 1])) {
+        --length;
+    }
+    for (int column = 0; column < length; ++column) {
+        AppendUtf8(out, DisplayedCharacter(cells[column]));
+    }
+    if (!continues) {
+        out += '\n';
+    }
+}
+
 void BlankRow(int row) {
     for (int column = 1; column <= screenColumnCount; ++column) {
         CellAt(column, row) = {' ', currentAttribute};
     }
+    Continues(row) = false;
 }
 
 void ScrollUp() {
+    AppendRow(1, Continues(1), scrolledLines);
     std::memmove(&ScreenCells[0], &ScreenCells[screenColumnCount],
                  sizeof(ScreenCell) * (screenCellCount - screenColumnCount));
+    std::copy(rowContinues + 1, rowContinues + screenRowCount, rowContinues);
     BlankRow(screenRowCount);
 }
 
@@ -42,6 +73,7 @@ void LineFeed() {
 void PutCell(const ScreenCell& cell) {
     CellAt(cursorColumn, cursorRow) = cell;
     if (++cursorColumn > screenColumnCount) {
+        Continues(cursorRow) = true;
         cursorColumn = 1;
         LineFeed();
     }
@@ -53,6 +85,7 @@ void PutCharacter(std::uint8_t character) {
             cursorColumn = 1;
             break;
         case '\n':
+            Continues(cursorRow) = false;
             LineFeed();
             break;
         case '\b':
@@ -83,6 +116,7 @@ TextAttribute CurrentAttribute() {
 }
 
 void ClearScreen() {
+    scrolledLines.clear();
     for (int row = 1; row <= screenRowCount; ++row) {
         BlankRow(row);
     }
@@ -162,4 +196,28 @@ void ResetScreen() {
     ClearScreen();
     cursorVisible = true;
     pendingBells = 0;
+}
+
+void AppendWrittenLines(int lastRow, std::string& out) {
+    std::size_t start = out.size();
+    out += scrolledLines;
+    lastRow = std::min(lastRow, screenRowCount);
+    for (int row = 1; row <= lastRow; ++row) {
+        AppendRow(row, row < lastRow && Continues(row), out);
+    }
+    if (out.size() > start && out.back() != '\n') {
+        out += '\n';  // the last line scrolled off on its way into a blank row
+    }
+}
+
+LineMark MarkLines() {
+    LineMark mark;
+    mark.scrolledLength = scrolledLines.size();
+    std::copy(std::begin(rowContinues), std::end(rowContinues), mark.rowContinues);
+    return mark;
+}
+
+void ReturnToMark(const LineMark& mark) {
+    scrolledLines.resize(std::min(scrolledLines.size(), mark.scrolledLength));
+    std::copy(std::begin(mark.rowContinues), std::end(mark.rowContinues), rowContinues);
 }

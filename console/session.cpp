@@ -79,11 +79,13 @@ struct Session {
     bool longWork = false;
     bool quiet = false;
     std::string interruptLine;  // left at the cursor when an interrupt ends the run
-    // The screen an interrupt leaves, with its cursor.
+    // The screen an interrupt leaves, with its cursor and the lines written
+    // so far.
     bool interruptScreenKept = false;
     ScreenCell interruptScreen[screenCellCount];
     int interruptColumn = 1;
     int interruptRow = 1;
+    LineMark interruptLines;
 };
 
 Session session;
@@ -199,8 +201,8 @@ void ActOnAnswer(bool sendModes) {
 // On standard error: with output redirected to a file the user sees it.
 [[noreturn]] void NoTerminal() {
     device->printError(
-        "coltag: this needs a terminal: standard input and output must be one, and TERM not "
-        "dumb.\n");
+        "coltag: this needs a terminal: standard input and output, or a controlling terminal, "
+        "and TERM not dumb.\n");
     ExitProcess(1);
 }
 
@@ -438,6 +440,7 @@ bool IsJobControlKey(const KeyEvent& event) {
         std::copy(std::begin(session.interruptScreen), std::end(session.interruptScreen),
                   ScreenCells);
         MoveCursor(session.interruptColumn, session.interruptRow);
+        ReturnToMark(session.interruptLines);
     }
     if (!session.interruptLine.empty()) {
         WriteUtf8(session.interruptLine);
@@ -472,6 +475,7 @@ void KeepScreenForInterrupt() {
     std::copy(ScreenCells, ScreenCells + screenCellCount, session.interruptScreen);
     session.interruptColumn = CursorColumn();
     session.interruptRow = CursorRow();
+    session.interruptLines = MarkLines();
     session.interruptScreenKept = true;
 }
 
@@ -507,7 +511,7 @@ void EndProgram(int exitCode) {
     }
     LeaveTerminal();
     std::string lines;
-    AppendPlainLines(ScreenCells, LastWrittenRow(), lines);
+    AppendWrittenLines(LastWrittenRow(), lines);
     device->print(lines);
     ExitProcess(exitCode);
 }

@@ -17,6 +17,8 @@ volatile std::sig_atomic_t resized = 0;
 
 termios crashMode;
 bool crashModeKnown = false;
+int crashKeysHandle = STDIN_FILENO;
+int crashScreenHandle = STDOUT_FILENO;
 char resetBytes[256];
 std::size_t resetLength = 0;
 
@@ -66,11 +68,11 @@ void OpenWakePipe() {
 // goes on as it would have without us.
 void RestoreOnCrash(int signal) {
     if (resetLength > 0) {
-        ssize_t ignored = write(STDOUT_FILENO, resetBytes, resetLength);
+        ssize_t ignored = write(crashScreenHandle, resetBytes, resetLength);
         (void)ignored;
     }
     if (crashModeKnown) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &crashMode);
+        tcsetattr(crashKeysHandle, TCSANOW, &crashMode);
     }
     std::signal(signal, SIG_DFL);
     raise(signal);
@@ -130,8 +132,10 @@ void RemoveSignalHandlers() {
     crashModeKnown = false;
 }
 
-void RememberTerminalMode(const termios& mode) {
+void RememberTerminal(const termios& mode, int keysHandle, int screenHandle) {
     crashMode = mode;
+    crashKeysHandle = keysHandle;
+    crashScreenHandle = screenHandle;
     crashModeKnown = true;
 }
 

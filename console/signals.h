@@ -12,9 +12,10 @@
 void InstallSignalHandlers();
 void RemoveSignalHandlers();
 
-// The terminal mode to put back on a crash, and the bytes that reset every
-// mode the program set (kept in a static buffer, written from the handler).
-void RememberTerminalMode(const termios& mode);
+// What a crash puts back: the terminal mode, set on keysHandle, and the bytes
+// that reset every mode the program set, written to screenHandle (kept in a
+// static buffer, written from the handler).
+void RememberTerminal(const termios& mode, int keysHandle, int screenHandle);
 void RememberResetSequence(std::string_view bytes);
 
 // The ending signal that came (SIGINT, SIGTERM, SIGHUP), or 0; and whether a

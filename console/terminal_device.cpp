@@ -1,6 +1,8 @@
-// The user's terminal: standard input and output, raw mode through termios.
+// The user's terminal: standard input and output where they are terminals,
+// else the controlling terminal; raw mode through termios.
 #include "console/terminal_device.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,42 +20,63 @@ namespace {
 termios savedMode;
 bool rawModeOn = false;
 
+// The terminal the screen is drawn on and the one the keys come from.
+// Standard output that is a file or a pipe gets the lines the run leaves
+// (Print), so the screen goes to the controlling terminal; so do the keys
+// when standard input is not a terminal.
+int screenHandle = STDOUT_FILENO;
+int keysHandle = STDIN_FILENO;
+int controllingTerminal = -1;
+
+int ControllingTerminal() {
+    if (controllingTerminal < 0) {
+        controllingTerminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    return controllingTerminal;
+}
+
+int TerminalFor(int standardHandle) {
+    return isatty(standardHandle) ? standardHandle : ControllingTerminal();
+}
+
 bool IsTerminal() {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
         return false;
     }
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    screenHandle = TerminalFor(STDOUT_FILENO);
+    keysHandle = TerminalFor(STDIN_FILENO);
+    return screenHandle >= 0 && keysHandle >= 0;
 }
 
 // Entered again while still raw (continued after a stop that nobody undid),
 // the mode now is the program's own: the user's saved one stays.
 bool EnterRawMode() {
-    if (!rawModeOn && tcgetattr(STDIN_FILENO, &savedMode) != 0) {
+    if (!rawModeOn && tcgetattr(keysHandle, &savedMode) != 0) {
         return false;
     }
     termios raw = savedMode;
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+    if (tcsetattr(keysHandle, TCSAFLUSH, &raw) != 0) {
         return false;
     }
     rawModeOn = true;
-    RememberTerminalMode(savedMode);
+    RememberTerminal(savedMode, keysHandle, screenHandle);
     return true;
 }
 
 void LeaveRawMode() {
     if (rawModeOn) {
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &savedMode);
+        tcsetattr(keysHandle, TCSADRAIN, &savedMode);
         rawModeOn = false;
     }
 }
 
 void LetKeysSignal(bool on) {
     termios mode;
-    if (!rawModeOn || tcgetattr(STDIN_FILENO, &mode) != 0) {
+    if (!rawModeOn || tcgetattr(keysHandle, &mode) != 0) {
         return;
     }
     if (on) {
@@ -61,7 +84,7 @@ void LetKeysSignal(bool on) {
     } else {
         mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    tcsetattr(keysHandle, TCSANOW, &mode);
 }
 
 void WriteAll(int fd, const char* bytes, std::size_t length) {
@@ -84,11 +107,11 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
 }
 
 void Write(const char* bytes, std::size_t length) {
-    WriteAll(STDOUT_FILENO, bytes, length);
+    WriteAll(screenHandle, bytes, length);
 }
 
 bool Read(std::string& bytes, std::deque<InputEvent>&, int timeoutMs, bool& closed) {
-    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    pollfd watched[2] = {{keysHandle, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
     int ready = poll(watched, watched[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (ready > 0 && watched[1].revents != 0) {
         ClearSignalWakes();  // the caller looks at the signals next
@@ -97,7 +120,7 @@ bool Read(std::string& bytes, std::deque<InputEvent>&, int timeoutMs, bool& clos
         return false;  // timeout, or a signal that the caller looks at
     }
     char buffer[4096];
-    ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    ssize_t count = ::read(keysHandle, buffer, sizeof buffer);
     if (count > 0) {
         bytes.append(buffer, static_cast<std::size_t>(count));
         return true;
@@ -110,7 +133,7 @@ bool Read(std::string& bytes, std::deque<InputEvent>&, int timeoutMs, bool& clos
 
 void Size(int& columns, int& rows) {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    if (ioctl(screenHandle, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
         columns = size.ws_col;
         rows = size.ws_row;
     } else {
@@ -124,9 +147,11 @@ const char* Environment(const char* name) {
 }
 
 TerminfoColours TerminfoColoursOf(const char* term) {
-    return LookUpTerminfoColours(term, STDOUT_FILENO);
+    return LookUpTerminfoColours(term, screenHandle);
 }
 
+// Standard output, whatever it is: a terminal's normal screen, or the file
+// or pipe it was sent to.
 void Print(const std::string& text) {
     WriteAll(STDOUT_FILENO, text.data(), text.size());
 }

@@ -30,7 +30,8 @@ struct TerminalDevice {
     // What terminfo says of the colours of the terminal named term (the
     // user's TERM), never printing anything.
     TerminfoColours (*terminfoColours)(const char* term);
-    // Prints text on the normal screen (after the terminal is left).
+    // Prints the lines the run leaves, after the terminal is left: on the
+    // normal screen, or wherever standard output goes.
     void (*print)(const std::string& text);
     // Prints a message on standard error, for a run that cannot start.
     void (*printError)(const std::string& text);
@@ -43,5 +44,8 @@ struct TerminalDevice {
     void (*showScreen)(const FrameView& view);
 };
 
+// The screen on standard output and the keys from standard input where they
+// are terminals, else both on the controlling terminal (/dev/tty); print
+// writes to standard output whatever it is.
 extern const TerminalDevice userTerminal;
 extern const TerminalDevice* device;

@@ -1020,49 +1020,4 @@ TEST_F(FrameTest, RandomEditsKeepTheTerminalInStep) {
     }
 }
 
-TEST_F(FrameTest, ScreenLeftAsPlainLines) {
-    for (ScreenCell& cell : cells) {
-        cell = {' ', 0x07};
-    }
-    Cell(1, 1).character = 'H';
-    Cell(2, 1).character = 0x01;
-    Cell(3, 1).character = 0x00;  // blank, trimmed with the spaces after it
-    Cell(4, 1).character = 0xFF;
-    Cell(1, 3).character = 0xC9;
-    Cell(2, 3).character = 0x00;
-    Cell(3, 3).character = 'x';
-    std::string out = "before\n";
-    AppendPlainLines(cells, 3, out);
-    EXPECT_EQ(out, "before\nH☺\n\n╔ x\n");
-
-    out.clear();
-    AppendPlainLines(cells, 0, out);
-    EXPECT_EQ(out, "");
-}
-
-TEST_F(FrameTest, UnicodeCellsLeftAsUtf8PlainLines) {
-    struct Case {
-        std::vector<ScreenCell> row;
-        std::string line;
-        const char* note;
-    };
-    const std::uint8_t rows[16] = {};
-    LoadGlyph(0x93, rows, U'ő');
-    const Case cases[] = {
-        {{{'?', 7, U'ř'}, {'?', 7, U'Ł'}}, "řŁ", "letters outside code page 437"},
-        {{{0x93, 7}, {0x93, 7, U'ô'}}, "őô", "the byte follows the glyph, the Unicode cell not"},
-        {{{'x', 7}, {' ', 7, U' '}, {0xFF, 7, U'\u00A0'}}, "x", "Unicode blanks trimmed"},
-        {{{'?', 7, U'\n'}, {'?', 7, U'中'}}, "\uFFFD\uFFFD", "hand-made cells as placeholders"},
-    };
-    for (const Case& c : cases) {
-        for (ScreenCell& cell : cells) {
-            cell = {' ', 0x07};
-        }
-        std::copy(c.row.begin(), c.row.end(), cells);
-        std::string out;
-        AppendPlainLines(cells, 1, out);
-        EXPECT_EQ(out, c.line + "\n") << c.note;
-    }
-}
-
 }  // namespace

@@ -2,9 +2,11 @@
 // are loaded, and the lines it leaves on the normal screen after the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/codepage.h"
 #include "console/console.h"
@@ -187,6 +189,184 @@ TEST(RunLeavesTest, RowsOfUnicodeBlanksAtTheEndAreLeftOut) {
             EndProgram(0);
         });
     EXPECT_EQ(run.printed, "Ű\n");
+}
+
+// ---- The cells as plain text ---------------------------------------------
+
+TEST_F(ScreenTest, RowsLeftAsWhatTheirCellsShow) {
+    CellAt(1, 1).character = 'H';
+    CellAt(2, 1).character = 0x01;
+    CellAt(3, 1).character = 0x00;  // blank, trimmed with the spaces after it
+    CellAt(4, 1).character = 0xFF;
+    CellAt(1, 3).character = 0xC9;
+    CellAt(2, 3).character = 0x00;
+    CellAt(3, 3).character = 'x';
+    std::string out = "before\n";
+    AppendWrittenLines(3, out);
+    EXPECT_EQ(out, "before\nH☺\n\n╔ x\n");
+
+    out.clear();
+    AppendWrittenLines(0, out);
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(ScreenTest, UnicodeCellsLeftAsUtf8) {
+    struct Case {
+        std::vector<ScreenCell> row;
+        std::string line;
+        const char* note;
+    };
+    LoadGlyph(0x93, anyRows, U'ő');
+    const Case cases[] = {
+        {{{'?', 7, U'ř'}, {'?', 7, U'Ł'}}, "řŁ", "letters outside code page 437"},
+        {{{0x93, 7}, {0x93, 7, U'ô'}}, "őô", "the byte follows the glyph, the Unicode cell not"},
+        {{{'x', 7}, {' ', 7, U' '}, {0xFF, 7, U'\u00A0'}}, "x", "Unicode blanks trimmed"},
+        {{{'?', 7, U'\n'}, {'?', 7, U'中'}}, "\uFFFD\uFFFD", "hand-made cells as placeholders"},
+    };
+    for (const Case& c : cases) {
+        ResetScreen();
+        std::copy(c.row.begin(), c.row.end(), ScreenCells);
+        std::string out;
+        AppendWrittenLines(1, out);
+        EXPECT_EQ(out, c.line + "\n") << c.note;
+    }
+}
+
+// ---- Every line written, not only the 25 rows ---------------------------------
+
+std::string Numbered(int number) {
+    return "line " + std::to_string(number);
+}
+
+void WriteNumbered(int first, int last) {
+    for (int number = first; number <= last; ++number) {
+        WriteLine(Numbered(number));
+    }
+}
+
+std::string NumberedLines(int first, int last) {
+    std::string lines;
+    for (int number = first; number <= last; ++number) {
+        lines += Numbered(number) + "\n";
+    }
+    return lines;
+}
+
+// 80 cells and more, each telling its place: a lost or doubled piece shows.
+std::string LongLine(int length) {
+    std::string line;
+    for (int k = 0; static_cast<int>(line.size()) < length; ++k) {
+        line += std::to_string(k % 10);
+    }
+    return line;
+}
+
+struct WrittenCase {
+    const char* note;
+    void (*write)();
+    std::string printed;
+};
+
+void PrintTo(const WrittenCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+const WrittenCase writtenCases[] = {
+    {"30 lines: those scrolled off first, in order", [] { WriteNumbered(1, 30); },
+     NumberedLines(1, 30)},
+    {"a line of 120 cells is one line", [] { WriteLine(LongLine(120)); }, LongLine(120) + "\n"},
+    {"a line of exactly 80 cells is one line, not a blank one after it",
+     [] {
+         WriteLine(LongLine(80));
+         WriteLine("next");
+     },
+     LongLine(80) + "\nnext\n"},
+    {"a wrapped line whose first row scrolled off and second did not",
+     [] {
+         WriteNumbered(1, 3);
+         WriteLine(LongLine(120));
+         WriteNumbered(4, 26);
+     },
+     NumberedLines(1, 3) + LongLine(120) + "\n" + NumberedLines(4, 26)},
+    {"wrapped lines scrolled off whole",
+     [] {
+         for (int k = 0; k < 20; ++k) {
+             WriteLine(LongLine(130));
+         }
+     },
+     [] {
+         std::string lines;
+         for (int k = 0; k < 20; ++k) {
+             lines += LongLine(130) + "\n";
+         }
+         return lines;
+     }()},
+    {"a blank at the end of a wrapped row is the line's",
+     [] { WriteLine(std::string(79, 'x') + " y"); }, std::string(79, 'x') + " y\n"},
+    {"Unicode characters that scrolled off stay themselves",
+     [] {
+         WriteCharacters(U"Dvořák: Slovanské tance");
+         WriteLine("");
+         WriteNumbered(1, 30);
+     },
+     "Dvořák: Slovanské tance\n" + NumberedLines(1, 30)},
+    {"a cleared screen drops the lines before",
+     [] {
+         WriteNumbered(1, 30);
+         ClearScreen();
+         WriteLine("after");
+     },
+     "after\n"},
+    {"a last line without a line end",
+     [] {
+         WriteNumbered(1, 30);
+         WriteText("last");
+     },
+     NumberedLines(1, 30) + "last\n"},
+    {"80 cells and no line end", [] { WriteText(LongLine(80)); }, LongLine(80) + "\n"},
+};
+
+class WrittenLines : public testing::TestWithParam<WrittenCase> {};
+
+TEST_P(WrittenLines, ReachTheNormalScreenWhole) {
+    const WrittenCase& c = GetParam();
+    ChildRun run = RunInChild(
+        HeadlessOptions{}, [] {},
+        [&c] {
+            WaitForRetrace();
+            c.write();
+            EndProgram(0);
+        });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.printed, c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunLeaves, WrittenLines, testing::ValuesIn(writtenCases));
+
+// An interrupt puts back the screen kept for it: the lines written after the
+// keep are gone from the screen, and so from what the run leaves, while those
+// that scrolled off before it stay, each once.
+TEST(RunLeavesTest, AnInterruptKeepsTheLinesWrittenBeforeTheKeepOnce) {
+    struct Case {
+        int before;  // lines written before the keep
+        int after;   // and after it
+    };
+    const Case cases[] = {{30, 0}, {30, 30}, {3, 40}, {0, 30}, {24, 1}};
+    for (const Case& c : cases) {
+        ChildRun run = RunInChild(
+            HeadlessOptions{}, [] { HeadlessPushEvent(KeyPress('c', ModifierControl)); },
+            [&c] {
+                WaitForRetrace();
+                WriteNumbered(1, c.before);
+                KeepScreenForInterrupt();
+                SetInterruptLine("Interrupted.");
+                WriteNumbered(c.before + 1, c.before + c.after);
+                GetKey();
+            });
+        EXPECT_EQ(run.exitCode, 130);
+        EXPECT_EQ(run.printed, NumberedLines(1, c.before) + "Interrupted.\n")
+            << c.before << " lines before the keep, " << c.after << " after";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -445,5 +447,177 @@ TEST(Driver, KeysWaitWhileTheScreenIsHidden) {
         EXPECT_EQ(editorShown, enlarged) << "the Filename block was accepted unseen";
     }
 }
+
+}  // namespace
+
+namespace {
+
+// ---- Every line the run wrote reaches the normal screen ------------------------
+
+// Runs over 22 files: with the banner and the summary more lines than the 25
+// rows of the screen hold, so the first ones have scrolled off by the end.
+constexpr int manyFiles = 22;
+
+struct TranscriptCase {
+    const char* note;
+    std::vector<std::string> arguments;
+    std::string (*listLine)(int number);  // line number of the list
+    std::string (*fileName)(int number);
+    std::string (*content)(int number);  // of file number; empty: there is none
+    void (*script)();
+    std::string (*reportLine)(int number);              // what the run writes for the file
+    int reported;                                       // the files reported, from the first
+    std::string (*trailer)(const std::string& folder);  // the lines after the reports
+    int exitCode;
+};
+
+void PrintTo(const TranscriptCase& c, std::ostream* os) {
+    *os << c.note;
+}
+
+std::string TrackLine(int number) {
+    return TwoDigits(number) + " Track " + TwoDigits(number);
+}
+
+// Files 5 and 17 are missing, 2 and 11 begin with an ID3v2 tag.
+std::string SomeMissing(int number) {
+    if (number == 5 || number == 17) {
+        return "";
+    }
+    return (number == 2 || number == 11 ? "ID3" : "") + Mp3Body('m');
+}
+
+std::string AllTaggedAlready(int) {
+    return Mp3Body('m') + storedTag;
+}
+
+// Names of 73 characters: each report line takes two rows of the screen.
+std::string LongUtf8Name(int number) {
+    return TwoDigits(number) +
+           " - Sigur Rós – Glósóli (live at the harbour hall, the second night).mp3";
+}
+
+// Tagged already, the last file stops the run in "Confirm".
+std::string LastTaggedAlready(int number) {
+    return number == manyFiles ? AllTaggedAlready(number) : Mp3Body('m');
+}
+
+// Names in columns 1-2 of rows 1-22, titles in columns 4-11.
+void PushNamesAndTitles() {
+    PushFilenameBlock(2, 1, manyFiles);
+    PushKeyStroke(KeyEnter);   // no prefix, no suffix
+    PushKeyStroke(KeyEscape);  // Artist
+    PushFieldBlock(2, 4, 11);  // Title
+    PushPlain(KeyEscape, 3);
+}
+
+void PushLongNamesThenCtrlC() {
+    PushFilenameBlock(73, 1, manyFiles);
+    PushKeyStroke(KeyEnter);
+    PushPlain(KeyEscape, 5);
+    HeadlessPushEvent(KeyPress('c', ModifierControl));  // in "Confirm"
+}
+
+std::string NotFoundOr(int number, const std::string& line) {
+    return SomeMissing(number).empty() ? "File not found! (" + TwoDigits(number) + ")" : line;
+}
+
+std::string LookedUpIn(const std::string& folder) {
+    return "2 not found (names are looked up in " + folder + ").\n";
+}
+
+constexpr char withId3v2[] =
+    "2 tagged files also begin with an ID3v2 tag, which most players show instead.\n";
+
+const TranscriptCase transcriptCases[] = {
+    {"a run: a line per file, the summary and the ID3v2 note",
+     {"list.txt"},
+     TrackLine,
+     TwoDigits,
+     SomeMissing,
+     PushNamesAndTitles,
+     [](int n) { return NotFoundOr(n, "Tagging " + TwoDigits(n) + " file..."); },
+     manyFiles,
+     [](const std::string& folder) { return "20 files tagged, " + LookedUpIn(folder) + withId3v2; },
+     2},
+    {"a dry run: a line per file and the summary",
+     {"-n", "list.txt"},
+     TrackLine,
+     TwoDigits,
+     SomeMissing,
+     PushNamesAndTitles,
+     [](int n) {
+         return NotFoundOr(n,
+                           "Would tag " + TwoDigits(n) + ": title \"Track " + TwoDigits(n) + "\"");
+     },
+     manyFiles,
+     [](const std::string& folder) {
+         return "Dry run, nothing was written: 20 files would be tagged, " + LookedUpIn(folder) +
+                withId3v2;
+     },
+     2},
+    {"a dry run over stored tags: lines wider than the screen stay whole",
+     {"--dry-run", "list.txt"},
+     TrackLine,
+     TwoDigits,
+     AllTaggedAlready,
+     PushNamesAndTitles,
+     [](int n) {
+         return TwoDigits(n) +
+                " is tagged already: title \"Old\", artist \"Band\", album \"\", year \"1999\", "
+                "comment \"\"\n  Enter in Confirm would change title \"Track " +
+                TwoDigits(n) + "\"";
+     },
+     manyFiles,
+     [](const std::string&) {
+         return std::string("Dry run, nothing was written: 22 files would be tagged.\n");
+     },
+     0},
+    {"Ctrl+C in Confirm: long UTF-8 names, each line once, then the interrupt line",
+     {"--long-names", "list.txt"},
+     LongUtf8Name,
+     LongUtf8Name,
+     LastTaggedAlready,
+     PushLongNamesThenCtrlC,
+     [](int n) { return "Tagging " + LongUtf8Name(n) + " file..."; },
+     manyFiles - 1,
+     [](const std::string&) { return std::string("Interrupted: 21 files tagged.\n"); },
+     130},
+};
+
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+}
+
+class RunLeaves : public testing::TestWithParam<TranscriptCase> {};
+
+TEST_P(RunLeaves, EveryLineItWroteInOrder) {
+    const TranscriptCase& c = GetParam();
+    TempFolder folder;
+    std::string list;
+    for (int number = 1; number <= manyFiles; ++number) {
+        list += c.listLine(number) + "\n";
+        if (std::string content = c.content(number); !content.empty()) {
+            folder.Write(c.fileName(number), content);
+        }
+    }
+    folder.Write("list.txt", list);
+    ChildRun run = RunProgram(folder, c.arguments, c.script);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+
+    std::string banner =
+        run.printed.substr(0, run.printed.find('\n', run.printed.find('\n') + 1) + 1);
+    EXPECT_EQ(banner.substr(0, 7), "coltag ") << run.printed;
+    EXPECT_NE(banner.find("\nCopyright (c) 2026 "), std::string::npos) << run.printed;
+    std::string expected;
+    for (int number = 1; number <= c.reported; ++number) {
+        expected += c.reportLine(number) + "\n";
+    }
+    expected += c.trailer(RealPath(folder.path));
+    EXPECT_EQ(run.printed.substr(banner.size()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, RunLeaves, testing::ValuesIn(transcriptCases));
 
 }  // namespace

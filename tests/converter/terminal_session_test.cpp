@@ -1,5 +1,6 @@
 // The real binary in a pseudo-terminal: whatever the way out, the terminal
 // comes back as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -187,12 +188,26 @@ TEST(Terminal, ShowsTheScreenOnlyWhenItWaits) {
     ClosePty(run);
 }
 
+// Runs command in a shell in a session of its own, which has no controlling
+// terminal; the shell's exit status as waitpid gives it.
+int RunWithoutTerminal(const std::string& command) {
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+}
+
 TEST(Terminal, WithoutATerminalSaysSoOnStandardError) {
     TempFolder folder;
     folder.Write("list.txt", "one\n");
     std::string command = "cd " + folder.path + " && " + binary +
                           " list.txt </dev/null >out.txt 2>err.txt; echo $? >code.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(RunWithoutTerminal(command), 0);
     EXPECT_EQ(folder.Read("code.txt"), "1\n");
     EXPECT_EQ(folder.Read("out.txt"), "");
     EXPECT_NE(folder.Read("err.txt").find("needs a terminal"), std::string::npos);
@@ -279,11 +294,150 @@ TEST(Terminal, WithoutATerminalSaysSoInOneLine) {
     folder.Write("list.txt", "one\n");
     std::string command = "cd " + folder.path + " && " + binary +
                           " list.txt </dev/null >out.txt 2>&1; echo $? >code.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(RunWithoutTerminal(command), 0);
     EXPECT_EQ(folder.Read("code.txt"), "1\n");
     std::string out = folder.Read("out.txt");
     EXPECT_NE(out.find("needs a terminal"), std::string::npos) << out;
     EXPECT_EQ(out.find("\x1b["), std::string::npos) << "escape sequences sent to a file";
+}
+
+// ---- Standard output elsewhere, the screen on the controlling terminal ------
+
+enum class Output { File, Pipe };
+
+struct OutputElsewhere {
+    const char* note;
+    Output output;
+    bool keysFromTty;  // standard input is /dev/null, so the keys come from /dev/tty
+    bool kittyKeyboard;
+    std::string keys;  // typed once the Filename prompt shows; empty: the signal
+    int signal;
+    int exitCode;
+    const char* lastLine;  // what the output ends in; nullptr: nothing (a crash)
+};
+
+void PrintTo(const OutputElsewhere& c, std::ostream* os) {
+    *os << c.note;
+}
+
+std::string ReadAll(int handle) {
+    std::string text;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(handle, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+// Where the run's standard output goes: a file in folder, or a pipe whose
+// read end is kept here.
+struct OutputTarget {
+    int programEnd = -1;
+    int readEnd = -1;
+};
+
+OutputTarget OpenOutput(Output kind, const TempFolder& folder) {
+    OutputTarget target;
+    if (kind == Output::File) {
+        target.programEnd =
+            open(folder.File("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        target.readEnd = open(folder.File("out.txt").c_str(), O_RDONLY | O_CLOEXEC);
+        return target;
+    }
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) == 0) {
+        target.readEnd = ends[0];
+        target.programEnd = ends[1];
+    }
+    return target;
+}
+
+class OutputNotATerminal : public testing::TestWithParam<OutputElsewhere> {};
+
+// The screen is drawn on /dev/tty and left as it was on every way out; the
+// lines the run leaves go to standard output, as plain text, and nothing of
+// them to the terminal.
+TEST_P(OutputNotATerminal, ScreenOnTheControllingTerminalLinesOnStandardOutput) {
+    const OutputElsewhere& c = GetParam();
+    TempFolder folder;
+    PtyOptions options = RunOnList(folder, "one.mp3  Artist\ntwo.mp3  Artist\n");
+    options.kittyKeyboard = c.kittyKeyboard;
+    OutputTarget output = OpenOutput(c.output, folder);
+    ASSERT_GE(output.programEnd, 0);
+    options.standardOutput = output.programEnd;
+    int noInput = c.keysFromTty ? open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+    options.standardInput = noInput;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    close(output.programEnd);
+    if (noInput >= 0) {
+        close(noInput);
+    }
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000)) << run.output;
+    if (c.signal != 0) {
+        kill(run.child, c.signal);
+    } else {
+        SendToPty(run, c.keys);
+    }
+    EXPECT_EQ(WaitForPtyExit(run, 5000), c.exitCode);
+    std::string printed = ReadAll(output.readEnd);
+    close(output.readEnd);
+
+    ExpectModesReset(run.output, c.kittyKeyboard);
+    EXPECT_TRUE(SameTerminalMode(PtyMode(run), run.modeBefore)) << "termios not restored";
+    std::size_t left = run.output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(run.output.substr(left + 8), "") << "sent to the terminal after leaving its screen";
+    ClosePty(run);
+    EXPECT_EQ(printed.find('\x1b'), std::string::npos) << printed;
+    if (c.lastLine == nullptr) {
+        EXPECT_EQ(printed, "");
+        return;
+    }
+    EXPECT_EQ(printed.substr(0, 7), "coltag ") << printed;
+    std::string last = std::string(c.lastLine) + "\n";
+    ASSERT_GE(printed.size(), last.size()) << printed;
+    EXPECT_EQ(printed.substr(printed.size() - last.size()), last) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, OutputNotATerminal,
+    testing::Values(OutputElsewhere{"Shift+ESC, output to a file", Output::File, false, true,
+                                    "\x1b[57441u\x1b[27;2u", 0, 0, "Interrupted by user..."},
+                    OutputElsewhere{"Shift+ESC, output to a pipe, keys from /dev/tty", Output::Pipe,
+                                    true, false, "\x1b[27;2;27~", 0, 0, "Interrupted by user..."},
+                    OutputElsewhere{"ESC, output to a pipe", Output::Pipe, false, false, "\x1b", 0,
+                                    1, "Copyright (c) 2026 the coltag developers"},
+                    OutputElsewhere{"Ctrl+C, output to a file, keys from /dev/tty", Output::File,
+                                    true, true, "\x1b[57442u\x1b[99;5u", 0, 130,
+                                    "Copyright (c) 2026 the coltag developers"},
+                    OutputElsewhere{"SIGHUP, output to a pipe", Output::Pipe, false, false, "",
+                                    SIGHUP, 128 + SIGHUP,
+                                    "Copyright (c) 2026 the coltag developers"},
+                    OutputElsewhere{"a crash signal, output to a file, keys from /dev/tty",
+                                    Output::File, true, false, "", SIGSEGV, 128 + SIGSEGV, nullptr},
+                    OutputElsewhere{"a crash signal, output to a pipe, kitty keyboard",
+                                    Output::Pipe, false, true, "", SIGSEGV, 128 + SIGSEGV,
+                                    nullptr}));
+
+// TERM=dumb refuses even where a terminal is there to draw on, and says so
+// on standard error; standard output gets nothing.
+TEST(Terminal, DumbTerminalRefusesWithOutputToAFile) {
+    TempFolder folder;
+    PtyOptions options = RunOnList(folder, "one\n");
+    options.term = "dumb";
+    OutputTarget output = OpenOutput(Output::File, folder);
+    options.standardOutput = output.programEnd;
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    close(output.programEnd);
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+    EXPECT_NE(run.output.find("needs a terminal"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\x1b[?1049h"), std::string::npos) << "switched screens";
+    EXPECT_EQ(ReadAll(output.readEnd), "");
+    close(output.readEnd);
+    ClosePty(run);
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ bool StartInPty(PtyRun& run, const std::string& binary, const PtyOptions& option
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
             _exit(126);
         }
+        if ((options.standardOutput >= 0 && dup2(options.standardOutput, STDOUT_FILENO) < 0) ||
+            (options.standardInput >= 0 && dup2(options.standardInput, STDIN_FILENO) < 0)) {
+            _exit(126);
+        }
         setenv("TERM", options.term.c_str(), 1);
         if (options.colorTerm != nullptr) {
             setenv("COLORTERM", options.colorTerm, 1);

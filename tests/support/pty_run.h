@@ -34,6 +34,11 @@ struct PtyOptions {
     int metaSendsEscapeState = 0;
     int columns = 80;
     int rows = 25;
+    // Descriptors the program gets as standard output and input instead of
+    // the pseudo-terminal, which stays its controlling terminal; -1: the
+    // pseudo-terminal.
+    int standardOutput = -1;
+    int standardInput = -1;
 };
 
 // Starts the binary; answers the capability query (with or without the kitty

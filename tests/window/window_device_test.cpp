@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -171,20 +172,20 @@ SDL_Event MouseMotion(int column, int row, std::uint32_t buttons) {
     return event;
 }
 
-// Drags the Filename block over row 1, columns 1-5, accepts with the right
-// button, no affixes, the Title block by the keys (Right Shift held), the
-// rest skipped.
-void DriveOneRun() {
+// Drags the Filename block over rows 1 to lastRow, columns 1-5, accepts with
+// the right button, no affixes, the Title block by the keys (Right Shift
+// held), the rest skipped.
+void DriveRun(int lastRow) {
     while (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Push(MouseMotion(1, 1, 0));
     Push(MouseButton(true, SDL_BUTTON_LEFT, 1, 1));
-    Push(MouseMotion(5, 1, SDL_BUTTON_LMASK));
-    Push(MouseButton(false, SDL_BUTTON_LEFT, 5, 1));
-    Push(MouseButton(true, SDL_BUTTON_RIGHT, 5, 1));
-    Push(MouseButton(false, SDL_BUTTON_RIGHT, 5, 1));
+    Push(MouseMotion(5, lastRow, SDL_BUTTON_LMASK));
+    Push(MouseButton(false, SDL_BUTTON_LEFT, 5, lastRow));
+    Push(MouseButton(true, SDL_BUTTON_RIGHT, 5, lastRow));
+    Push(MouseButton(false, SDL_BUTTON_RIGHT, 5, lastRow));
     PushKey(SDL_SCANCODE_RETURN);  // the affix editor
     PushKey(SDL_SCANCODE_ESCAPE);  // Artist
     for (int k = 0; k < 2; ++k) {
@@ -219,7 +220,7 @@ TEST(WindowRun, DrivenBySdlEventsTagsTheFile) {
             _exit(90);
         }
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::thread driver(DriveOneRun);
+        std::thread driver(DriveRun, 1);
         driver.detach();
         UseWindowDevice();
         std::string program = "coltag-window";
@@ -243,6 +244,44 @@ TEST(WindowRun, DrivenBySdlEventsTagsTheFile) {
         GTEST_SKIP() << "python3-mutagen is not installed";
     }
     EXPECT_EQ(read, 0) << "mutagen reads another title";
+}
+
+// 22 files: with the banner and the summary, more lines than the screen's 25
+// rows, and all of them reach standard output when the window closes.
+TEST(WindowRun, LeavesEveryLineOnStandardOutput) {
+    constexpr int fileCount = 22;
+    TempFolder folder;
+    std::string list;
+    std::string reports;
+    for (int number = 1; number <= fileCount; ++number) {
+        std::string name = "tr_" + std::string(number < 10 ? "0" : "") + std::to_string(number);
+        list += name + " Tune\n";
+        folder.Write(name, std::string(3000, 'm'));
+        reports += "Tagging " + name + " file...\n";
+    }
+    folder.Write("list.txt", list);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.path.c_str()) != 0 || !std::freopen("out.txt", "w", stdout)) {
+            _exit(90);
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::thread driver(DriveRun, fileCount);
+        driver.detach();
+        UseWindowDevice();
+        std::string program = "coltag-window";
+        std::string listName = "list.txt";
+        char* argv[] = {program.data(), listName.data(), nullptr};
+        ColtagMain(2, argv);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string printed = folder.Read("out.txt");
+    std::size_t bannerEnd = printed.find('\n', printed.find('\n') + 1) + 1;
+    EXPECT_EQ(printed.substr(0, 7), "coltag ") << printed;
+    EXPECT_EQ(printed.substr(bannerEnd), reports + "22 files tagged.\n");
 }
 
 TEST(WindowRun, WithoutADisplaySaysSoInOneLine) {
