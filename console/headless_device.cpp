@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "console/session_control.h"
+#include "console/session.h"
 #include "console/terminal_device.h"
 
 namespace {
@@ -141,8 +141,7 @@ void UseHeadlessDevice(const HeadlessOptions& options) {
     headless = Headless{};
     headless.options = options;
     headless.exitHandler = handler;
-    device = &headlessTerminal;
-    ResetSession();
+    UseTerminalDevice(headlessTerminal);
 }
 
 void HeadlessPushEvent(const InputEvent& event) {

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/console_device.h"
 #include "console/input_queue.h"
 #include "console/mouse.h"
 #include "console/pc_keyboard.h"
 #include "console/screen.h"
-#include "console/session.h"
 #include "console/session_control.h"
 
 namespace {
@@ -29,7 +29,7 @@ bool FeedNextEvent(bool mayWait) {
     bool keysWait = TapAwaitingRead();
     if (!InputQueued(keysWait)) {
         bool idle = emptyLooks >= 2;
-        ReadTerminalInput(mayWait && idle ? untilInput : 0);
+        ReadDeviceInput(mayWait && idle ? untilInput : 0);
     }
     InputEvent event;
     if (!TakeInput(event, keysWait)) {
@@ -45,7 +45,7 @@ bool FeedNextEvent(bool mayWait) {
 // checks for keys: the selector drops the keys typed ahead with the latter,
 // so a key sent once the screen shows a step always comes after the drop.
 bool PumpInput(bool mayWait) {
-    PrepareForInput(mayWait);
+    PrepareDeviceInput(mayWait);
     bool fed = ReleaseTappedKeys() || FeedNextEvent(mayWait);
     emptyLooks = fed ? 0 : emptyLooks + 1;
     return fed;
@@ -76,7 +76,7 @@ MouseState ReadMouse() {
 }
 
 void ResetSession() {
-    ResetTerminalSession();
+    ResetDeviceState();
     ClearInputQueue();
     emptyLooks = 0;
     ResetScreen();

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/console.h"
-#include "console/session.h"
+#include "console/console_device.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ MouseState MousePointer() {
 
 bool ResetMouse() {
     ResetMouseState();
-    mouse.present = TerminalHasMouse();
+    mouse.present = DeviceHasMouse();
     return mouse.present;
 }
 

@@ -15,6 +15,7 @@
 #include "console/capabilities.h"
 #include "console/codepage.h"
 #include "console/console.h"
+#include "console/console_device.h"
 #include "console/frame_output.h"
 #include "console/input_decode.h"
 #include "console/input_queue.h"
@@ -415,9 +416,7 @@ void ReadTerminal(int timeoutMs) {
     }
 }
 
-}  // namespace
-
-void PrepareForInput(bool showFrame) {
+void TerminalPrepareForInput(bool showFrame) {
     SetQuiet(false);
     LookAtSignals();
     if (showFrame || !session.entered) {
@@ -425,10 +424,91 @@ void PrepareForInput(bool showFrame) {
     }
 }
 
-void ReadTerminalInput(int timeoutMs) {
+void TerminalReadInput(int timeoutMs) {
     ReadTerminal(timeoutMs);
     LookAtSignals();
 }
+
+void TerminalBeginLongWork() {
+    session.longWork = true;
+    SetQuiet(true);
+}
+
+void TerminalEndLongWork() {
+    session.longWork = false;
+    SetQuiet(false);
+}
+
+void TerminalCheckIn() {
+    if (!session.entered) {
+        return;  // the signals' own actions still hold
+    }
+    SetQuiet(session.longWork);
+    WaitForRetrace();
+}
+
+void TerminalSetInterruptLine(std::string_view line) {
+    session.interruptLine = line;
+}
+
+void TerminalKeepScreenForInterrupt() {
+    std::copy(ScreenCells, ScreenCells + screenCellCount, session.interruptScreen);
+    session.interruptColumn = CursorColumn();
+    session.interruptRow = CursorRow();
+    session.interruptLines = MarkLines();
+    session.interruptScreenKept = true;
+}
+
+// The first one enters the terminal but shows nothing: the screen then is
+// the banner, which the program replaces at once, and its first frame would
+// only be sent to be painted over. The next frame comes at the first wait
+// for input, or once the frame pace allows.
+void TerminalWaitForRetrace() {
+    LookAtSignals();
+    if (!session.entered) {
+        EnterTerminal();
+        session.lastFrame = Clock::now();
+    } else if (Clock::now() - session.lastFrame >= refreshInterval) {
+        ShowScreen();
+    }
+}
+
+void TerminalPrepareDisplay() {
+    session.brightBackground = true;
+}
+
+bool TerminalHasMouse() {
+    return session.entered && session.capabilities.mouse;
+}
+
+bool TerminalReportsKeyReleases() {
+    return session.capabilities.kittyKeyboard;
+}
+
+void TerminalEndProgram(int exitCode) {
+    if (session.entered) {
+        ShowScreen();
+    }
+    LeaveTerminal();
+    std::string lines;
+    AppendWrittenLines(LastWrittenRow(), lines);
+    device->print(lines);
+    ExitProcess(exitCode);
+}
+
+void TerminalPrintAndEnd(std::string_view text, int exitCode) {
+    LeaveTerminal();
+    device->print(std::string(text));
+    ExitProcess(exitCode);
+}
+
+void TerminalComplainAndEnd(std::string_view text, int exitCode) {
+    LeaveTerminal();
+    device->printError(std::string(text));
+    ExitProcess(exitCode);
+}
+
+}  // namespace
 
 bool IsJobControlKey(const KeyEvent& event) {
     std::uint32_t letter = ControlLetter(event);
@@ -449,96 +529,6 @@ bool IsJobControlKey(const KeyEvent& event) {
     EndProgram(exitCode);
 }
 
-void BeginLongWork() {
-    session.longWork = true;
-    SetQuiet(true);
-}
-
-void EndLongWork() {
-    session.longWork = false;
-    SetQuiet(false);
-}
-
-void CheckIn() {
-    if (!session.entered) {
-        return;  // the signals' own actions still hold
-    }
-    SetQuiet(session.longWork);
-    WaitForRetrace();
-}
-
-void SetInterruptLine(std::string_view line) {
-    session.interruptLine = line;
-}
-
-void KeepScreenForInterrupt() {
-    std::copy(ScreenCells, ScreenCells + screenCellCount, session.interruptScreen);
-    session.interruptColumn = CursorColumn();
-    session.interruptRow = CursorRow();
-    session.interruptLines = MarkLines();
-    session.interruptScreenKept = true;
-}
-
-// The first one enters the terminal but shows nothing: the screen then is
-// the banner, which the program replaces at once, and its first frame would
-// only be sent to be painted over. The next frame comes at the first wait
-// for input, or once the frame pace allows.
-void WaitForRetrace() {
-    LookAtSignals();
-    if (!session.entered) {
-        EnterTerminal();
-        session.lastFrame = Clock::now();
-    } else if (Clock::now() - session.lastFrame >= refreshInterval) {
-        ShowScreen();
-    }
-}
-
-void PrepareDisplay() {
-    session.brightBackground = true;
-}
-
-bool TerminalReportsReleases() {
-    return session.capabilities.kittyKeyboard;
-}
-
-bool TerminalHasMouse() {
-    return session.entered && session.capabilities.mouse;
-}
-
-void EndProgram(int exitCode) {
-    if (session.entered) {
-        ShowScreen();
-    }
-    LeaveTerminal();
-    std::string lines;
-    AppendWrittenLines(LastWrittenRow(), lines);
-    device->print(lines);
-    ExitProcess(exitCode);
-}
-
-void PrintAndEnd(std::string_view text, int exitCode) {
-    LeaveTerminal();
-    device->print(std::string(text));
-    ExitProcess(exitCode);
-}
-
-void ComplainAndEnd(std::string_view text, int exitCode) {
-    LeaveTerminal();
-    device->printError(std::string(text));
-    ExitProcess(exitCode);
-}
-
-void StopWithRunTimeError(int errorNumber, std::string_view place) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", errorNumber % 1000);
-    WriteText("Runtime error ");
-    WriteText(number);
-    WriteText(" at ");
-    WriteText(place);
-    WriteLine(".");
-    EndProgram(errorNumber);
-}
-
 void InterruptRun() {
     EndInterrupted(130);
 }
@@ -554,6 +544,34 @@ void SuspendRun() {
     Resume();
 }
 
+namespace {
+
 void ResetTerminalSession() {
     session = Session{};
+}
+
+const ConsoleDevice terminalConsole = {
+    TerminalPrepareForInput,
+    TerminalReadInput,
+    TerminalHasMouse,
+    TerminalReportsKeyReleases,
+    TerminalWaitForRetrace,
+    TerminalPrepareDisplay,
+    TerminalBeginLongWork,
+    TerminalEndLongWork,
+    TerminalCheckIn,
+    TerminalSetInterruptLine,
+    TerminalKeepScreenForInterrupt,
+    TerminalEndProgram,
+    TerminalPrintAndEnd,
+    TerminalComplainAndEnd,
+    ResetTerminalSession,
+};
+
+}  // namespace
+
+void UseTerminalDevice(const TerminalDevice& terminal) {
+    device = &terminal;
+    UseConsoleDevice(terminalConsole);
+    ResetSession();
 }

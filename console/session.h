@@ -1,29 +1,20 @@
-// The console's run: the terminal entered on first need and left on every way
-// out, frames shown when the program waits, input taken one event at a time.
+// The console's run in a terminal: the console device (console_device.h)
+// that enters the terminal on first need and leaves it on every way out,
+// shows frames when the program waits, and reads and decodes what the
+// terminal sends. Its input: a size change is taken at once; Ctrl+C and
+// Ctrl+Z end or stop the run at once; while the terminal is too small for
+// the screen, keys and mouse reports are held back until it shows again.
 #pragma once
 
 #include "console/input_event.h"
+#include "console/terminal_device.h"
 
-// A wait for input that sleeps until input or a signal comes.
-constexpr int untilInput = -1;
-
-// Before a look at the input: the terminal as a wait for keys wants it, the
-// signals taken up, and with showFrame (a look that may wait) the screen
-// shown. The first call enters the terminal.
-void PrepareForInput(bool showFrame);
-
-// Reads what the terminal sends within timeoutMs (untilInput: until it sends
-// something), decodes it and queues the keys and mouse reports for the
-// program (input_queue.h). A size change is taken here; Ctrl+C and Ctrl+Z end
-// or stop the run at once; while the terminal is too small for the screen,
-// keys and mouse reports are held back until it shows again.
-void ReadTerminalInput(int timeoutMs);
+// The console runs on terminal from now on, as at program start: the user's
+// terminal, coltag-window's window or the tests' scripted terminal.
+void UseTerminalDevice(const TerminalDevice& terminal);
 
 // Ctrl+C and Ctrl+Z, which end or stop the run whatever the program does.
 bool IsJobControlKey(const KeyEvent& event);
-
-// Whether the terminal reports a mouse.
-bool TerminalHasMouse();
 
 // Ctrl+C: ends the run, terminal restored, exit code 130.
 [[noreturn]] void InterruptRun();

@@ -2,5 +2,3 @@
 #pragma once
 
 void ResetSession();
-// The session's part of it: the terminal's state forgotten.
-void ResetTerminalSession();

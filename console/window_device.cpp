@@ -14,7 +14,7 @@
 
 #include "console/frame_output.h"
 #include "console/mouse.h"
-#include "console/session_control.h"
+#include "console/session.h"
 #include "console/terminal_device.h"
 #include "console/window_picture.h"
 
@@ -528,6 +528,5 @@ MouseEvent MouseEventOfSdl(int x, int y, std::uint32_t sdlButtons, int windowWid
 }
 
 void UseWindowDevice() {
-    device = &windowDevice;
-    ResetSession();
+    UseTerminalDevice(windowDevice);
 }
