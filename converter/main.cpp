@@ -1,7 +1,7 @@
 // coltag: the program on the user's terminal.
-#include "console/session.h"
-#include "console/terminal_device.h"
 #include "converter/driver.h"
+#include "terminal/session.h"
+#include "terminal/terminal_device.h"
 
 int main(int argumentCount, char** arguments) {
     UseTerminalDevice(userTerminal);

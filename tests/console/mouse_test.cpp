@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "console/console.h"
-#include "console/headless_device.h"
 #include "console/pc_keyboard.h"
+#include "tests/support/headless_device.h"
 #include "tests/support/headless_run.h"
 
 namespace {

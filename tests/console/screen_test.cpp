@@ -10,8 +10,8 @@
 
 #include "console/codepage.h"
 #include "console/console.h"
-#include "console/headless_device.h"
 #include "console/screen.h"
+#include "tests/support/headless_device.h"
 #include "tests/support/headless_run.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_device.h"
 #include "converter/description_file.h"
 #include "converter/driver.h"
 #include "converter/field_scanning.h"
 #include "converter/target_name.h"
 #include "tests/converter/scratch_folder.h"
 #include "tests/converter/stream_feed.h"
+#include "tests/support/headless_device.h"
 
 namespace {
 

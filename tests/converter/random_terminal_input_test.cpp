@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/input_decode.h"
 #include "console/input_event.h"
+#include "terminal/input_decode.h"
 #include "tests/support/pty_run.h"
 #include "tests/support/temp_folder.h"
 

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless_device.h"
 #include "converter/driver.h"
 #include "dialog/key_state_table.h"
 #include "tests/converter/scratch_folder.h"
+#include "tests/support/headless_device.h"
 #include "tests/support/headless_run.h"
 
 namespace {

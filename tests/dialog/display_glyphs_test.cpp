@@ -9,8 +9,8 @@
 
 #include "console/codepage.h"
 #include "console/console.h"
-#include "console/headless_device.h"
 #include "dialog/dialog_record.h"
+#include "tests/support/headless_device.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_device.h"
 #include "console/pc_keyboard.h"
 #include "dialog/dialog_drawing.h"
+#include "tests/support/headless_device.h"
 
 namespace {
 

@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_device.h"
 #include "converter/command_line.h"
 #include "converter/confirm_overwrite.h"
 #include "converter/description_encoding.h"
@@ -41,6 +40,7 @@
 #include "converter/field_set.h"
 #include "converter/run_summary.h"
 #include "selector/screen_region.h"
+#include "tests/support/headless_device.h"
 
 // The models are no part of what is fuzzed: their branches would only lead the
 // fuzzer astray, and tracing them costs most of a run over a long text.

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/input_decode.h"
 #include "console/input_event.h"
+#include "terminal/input_decode.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/input_decode.h"
 #include "console/pc_keyboard.h"
-#include "console/session.h"
 #include "dialog/key_state_table.h"
+#include "terminal/input_decode.h"
+#include "terminal/session.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/input_pump.h"
-#include "console/session.h"
+#include "terminal/session.h"
 #include "tests/selector/selector_child_run.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_device.h"
 #include "console/input_pump.h"
 #include "selector/screen_region.h"
+#include "tests/support/headless_device.h"
 #include "tests/support/headless_run.h"
 
 namespace {

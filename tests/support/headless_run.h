@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_device.h"
 #include "console/input_event.h"
+#include "tests/support/headless_device.h"
 
 // What a run in a child process left behind.
 struct ChildRun {

@@ -2,7 +2,7 @@
 // the BIOS buffer and the hook, the mouse in window pixels, and a whole run
 // driven by SDL events to a written tag.
 #define SDL_MAIN_HANDLED
-#include "console/window_device.h"
+#include "window/window_device.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_device.h"
 #include "console/pc_keyboard.h"
 #include "converter/driver.h"
+#include "tests/support/headless_device.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 // sets every mode, one function leaves it and resets them, and every way out
 // (the end of the program, a run-time error, Ctrl+C, an ending signal, a
 // terminal that closes) goes through EndProgram and so through the latter.
-#include "console/session.h"
+#include "terminal/session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "console/capabilities.h"
 #include "console/codepage.h"
 #include "console/console.h"
 #include "console/console_device.h"
-#include "console/frame_output.h"
-#include "console/input_decode.h"
 #include "console/input_queue.h"
 #include "console/screen.h"
 #include "console/session_control.h"
 #include "console/signals.h"
-#include "console/terminal_device.h"
+#include "terminal/capabilities.h"
+#include "terminal/frame_output.h"
+#include "terminal/input_decode.h"
+#include "terminal/terminal_device.h"
 
 namespace {
 

@@ -193,8 +193,8 @@ void WriteNarrowGlyphs(std::ostream& out, const UnifontGlyphs& glyphs) {
 std::string FontSource(const UnifontGlyphs& glyphs) {
     std::ostringstream out;
     out << "// Made by make_vga_font from Unifont's .hex glyphs at build time; edits are lost.\n"
-           "#include \"console/font/vga_font_data.h\"\n"
-           "#include \"console/vga_font.h\"\n\n"
+           "#include \"window/font/vga_font_data.h\"\n"
+           "#include \"window/vga_font.h\"\n\n"
            "// clang-format off\n";
     WriteStandardFont(out, glyphs);
     WriteNarrowGlyphs(out, glyphs);

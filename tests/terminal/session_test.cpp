@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "console/capabilities.h"
 #include "console/console.h"
-#include "console/headless_device.h"
-#include "console/input_decode.h"
 #include "console/input_pump.h"
-#include "console/session.h"
-#include "console/terminal_device.h"
+#include "terminal/capabilities.h"
+#include "terminal/input_decode.h"
+#include "terminal/session.h"
+#include "terminal/terminal_device.h"
+#include "tests/support/headless_device.h"
 #include "tests/support/headless_run.h"
 
 namespace {

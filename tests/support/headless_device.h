@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/input_event.h"
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 struct HeadlessOptions {
     int columns = 80;

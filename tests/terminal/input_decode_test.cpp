@@ -1,7 +1,7 @@
 // Decoding of recorded terminal input: xterm, Linux console and kitty key
 // forms, SGR mouse reports, query replies, and what happens to partial and
 // malformed input.
-#include "console/input_decode.h"
+#include "terminal/input_decode.h"
 
 #include <gtest/gtest.h>
 

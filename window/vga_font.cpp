@@ -1,9 +1,9 @@
 // Lookups in the font that make_vga_font made.
-#include "console/vga_font.h"
+#include "window/vga_font.h"
 
 #include <algorithm>
 
-#include "console/font/vga_font_data.h"
+#include "window/font/vga_font_data.h"
 
 const std::uint8_t* UnicodeGlyph(char32_t character) {
     const NarrowGlyph* end = narrowGlyphs + narrowGlyphCount;

@@ -1,12 +1,12 @@
 // The headless device: a scripted terminal for tests.
-#include "console/headless_device.h"
+#include "tests/support/headless_device.h"
 
 #include <cstdlib>
 #include <deque>
 #include <string>
 
-#include "console/session.h"
-#include "console/terminal_device.h"
+#include "terminal/session.h"
+#include "terminal/terminal_device.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Terminfo lookups through ncurses: the machine's entries for xterm, names it
 // does not have, and RGB in each of its forms in entries compiled with tic
 // into a database of the test's own.
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

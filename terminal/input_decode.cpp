@@ -2,7 +2,7 @@
 // bytes (a key, a mouse report, a reply, or a sequence that is dropped) and
 // tells how many bytes it used; zero means the piece is not complete yet.
 // What each sequence means is held in the tables below.
-#include "console/input_decode.h"
+#include "terminal/input_decode.h"
 
 #include <algorithm>  // std::min
 #include <array>

@@ -1,6 +1,6 @@
 // Terminfo lookups. ncurses' term.h defines a macro for every capability
 // name, so nothing else includes it.
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 #include <term.h>
 

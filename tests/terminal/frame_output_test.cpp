@@ -1,4 +1,4 @@
-#include "console/frame_output.h"
+#include "terminal/frame_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The user's terminal at the level of its file descriptors: output that the
 // terminal takes slowly, and input from a terminal that has gone.
-#include "console/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

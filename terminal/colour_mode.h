@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "console/input_decode.h"
 #include "console/palette.h"
-#include "console/terminfo.h"
+#include "terminal/input_decode.h"
+#include "terminal/terminfo.h"
 
 struct ColourFacts {
     bool linuxConsole = false;  // TERM is linux or a variant of it

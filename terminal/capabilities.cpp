@@ -1,10 +1,10 @@
 // Capability queries.
-#include "console/capabilities.h"
+#include "terminal/capabilities.h"
 
 #include <string>
 
-#include "console/colour_mode.h"
-#include "console/terminal_device.h"
+#include "terminal/colour_mode.h"
+#include "terminal/terminal_device.h"
 
 namespace {
 

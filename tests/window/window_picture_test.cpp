@@ -1,4 +1,4 @@
-#include "console/window_picture.h"
+#include "window/window_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "console/codepage.h"
 #include "console/console.h"
 #include "console/palette.h"
-#include "console/vga_font.h"
+#include "window/vga_font.h"
 
 namespace {
 

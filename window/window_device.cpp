@@ -1,6 +1,6 @@
 // The window device: SDL2 for the window, its events and its frames; the
 // picture itself is painted by window_picture.
-#include "console/window_device.h"
+#include "window/window_device.h"
 
 #include <unistd.h>
 
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "console/frame_output.h"
 #include "console/mouse.h"
-#include "console/session.h"
-#include "console/terminal_device.h"
-#include "console/window_picture.h"
+#include "terminal/frame_output.h"
+#include "terminal/session.h"
+#include "terminal/terminal_device.h"
+#include "window/window_picture.h"
 
 namespace {
 

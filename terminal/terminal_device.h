@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/input_event.h"
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 struct FrameView;
 

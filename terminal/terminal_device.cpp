@@ -1,6 +1,6 @@
 // The user's terminal: standard input and output where they are terminals,
 // else the controlling terminal; raw mode through termios.
-#include "console/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,11 +1,11 @@
 // The VGA text-mode picture of the screen.
-#include "console/window_picture.h"
+#include "window/window_picture.h"
 
 #include <algorithm>
 
 #include "console/codepage.h"
 #include "console/palette.h"
-#include "console/vga_font.h"
+#include "window/vga_font.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "console/input_event.h"
-#include "console/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 // The console runs on terminal from now on, as at program start: the user's
 // terminal, coltag-window's window or the tests' scripted terminal.

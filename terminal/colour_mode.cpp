@@ -1,12 +1,12 @@
 // Choosing the colour mode.
-#include "console/colour_mode.h"
+#include "terminal/colour_mode.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
 
-#include "console/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // screen order or colour by colour, whichever is shorter, each reached by the
 // shortest cursor movement and given only the colour changes it needs, then
 // the hint row and the cursor.
-#include "console/frame_output.h"
+#include "terminal/frame_output.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The choice of colour mode from what the environment, terminfo and the
 // terminal's answers tell.
-#include "console/colour_mode.h"
+#include "terminal/colour_mode.h"
 
 #include <gtest/gtest.h>
 

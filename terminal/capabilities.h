@@ -8,9 +8,9 @@
 // attributes are.
 #pragma once
 
-#include "console/colour_mode.h"
-#include "console/input_decode.h"
 #include "console/palette.h"
+#include "terminal/colour_mode.h"
+#include "terminal/input_decode.h"
 
 struct TerminalCapabilities {
     bool kittyKeyboard = false;                  // presses, releases and left/right modifiers
