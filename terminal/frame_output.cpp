@@ -1,7 +1,8 @@
 // Frames for the terminal: the cells that changed since the last frame, in
 // screen order or colour by colour, whichever is shorter, each reached by the
 // shortest cursor movement and given only the colour changes it needs, then
-// the hint row and the cursor.
+// the hint row and the cursor. One file: both forms of a frame are priced by
+// the same cursor-move and colour arithmetic, which picks the shorter.
 #include "terminal/frame_output.h"
 
 #include <algorithm>

@@ -2,6 +2,8 @@
 // sets every mode, one function leaves it and resets them, and every way out
 // (the end of the program, a run-time error, Ctrl+C, an ending signal, a
 // terminal that closes) goes through EndProgram and so through the latter.
+// One file: the way in and the way out share the one record of what the
+// terminal was set to, and splitting them would let the two drift apart.
 #include "terminal/session.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The window device: SDL2 for the window, its events and its frames; the
-// picture itself is painted by window_picture.
+// picture itself is painted by window_picture. One file: the window, its
+// keys and its mouse come from one SDL event loop.
 #include "window/window_device.h"
 
 #include <unistd.h>
