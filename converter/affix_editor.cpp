@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "converter/description_encoding.h"
 #include "converter/field_set.h"
+#include "description/description_encoding.h"
 #include "dialog/dialog_loop.h"
 #include "dialog/dialog_record.h"
 #include "dialog/display_glyphs.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "converter/description_encoding.h"
+#include "description/description_encoding.h"
 
 struct RunOptions {
     std::string_view descriptionPath;  // empty when none was given

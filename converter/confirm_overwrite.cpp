@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "converter/description_encoding.h"
 #include "converter/driver.h"
 #include "converter/target_name.h"
+#include "description/description_encoding.h"
 #include "dialog/dialog_loop.h"
 #include "dialog/dialog_record.h"
 #include "dialog/key_help_box.h"

@@ -2,11 +2,11 @@
 #include "converter/field_scanning.h"
 
 #include "console/console.h"
-#include "converter/description_file.h"
 #include "converter/driver.h"
 #include "converter/run_summary.h"
 #include "converter/tag_writer.h"
 #include "converter/target_name.h"
+#include "description/description_file.h"
 
 FieldSet Fields;
 NameAffixes Affixes;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "console/bounded_text.h"
-#include "converter/description_encoding.h"
 #include "converter/field_set.h"
+#include "description/description_encoding.h"
 #include "selector/screen_region.h"
 
 // The line being scanned, as columns, and its number in the current pass

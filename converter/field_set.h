@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/bounded_text.h"
-#include "converter/description_encoding.h"
+#include "description/description_encoding.h"
 #include "selector/screen_region.h"
 
 struct FieldSet {

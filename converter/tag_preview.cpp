@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "converter/description_encoding.h"
 #include "converter/driver.h"
 #include "converter/field_set.h"
+#include "description/description_encoding.h"
 
 namespace {
 

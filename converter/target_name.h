@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console/bounded_text.h"
-#include "converter/description_encoding.h"
+#include "description/description_encoding.h"
 
 // Set by BuildTargetName when the name may lack characters that the list
 // holds: the Filename block stood at its 12-column limit, or prefix, cut and

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "console/bounded_text.h"
-#include "converter/description_encoding.h"
-#include "converter/description_file.h"
 #include "converter/field_scanning.h"
+#include "description/description_encoding.h"
+#include "description/description_file.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "converter/description_encoding.h"
 #include "converter/driver.h"
+#include "description/description_encoding.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/key_help_screen.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "converter/description_encoding.h"
 #include "converter/driver.h"
 #include "converter/field_scanning.h"
 #include "converter/target_name.h"
+#include "description/description_encoding.h"
 #include "tests/converter/scratch_folder.h"
 
 namespace {

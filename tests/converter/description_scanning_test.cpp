@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "converter/description_file.h"
 #include "converter/driver.h"
 #include "converter/field_scanning.h"
 #include "converter/target_name.h"
+#include "description/description_file.h"
 #include "tests/converter/scratch_folder.h"
-#include "tests/converter/stream_feed.h"
 #include "tests/support/headless_device.h"
+#include "tests/support/stream_feed.h"
 
 namespace {
 

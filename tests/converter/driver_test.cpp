@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/converter/program_run.h"
-#include "tests/converter/stream_feed.h"
+#include "tests/support/stream_feed.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "converter/description_file.h"
 #include "converter/field_scanning.h"
 #include "converter/run_summary.h"
+#include "description/description_file.h"
 #include "tests/converter/program_run.h"
 #include "tests/converter/scratch_folder.h"
 

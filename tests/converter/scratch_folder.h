@@ -13,10 +13,10 @@
 
 #include "converter/command_line.h"
 #include "converter/confirm_overwrite.h"
-#include "converter/description_encoding.h"
-#include "converter/description_file.h"
 #include "converter/field_set.h"
 #include "converter/run_summary.h"
+#include "description/description_encoding.h"
+#include "description/description_file.h"
 #include "selector/screen_region.h"
 #include "tests/support/temp_folder.h"
 

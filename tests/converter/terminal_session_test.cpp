@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/converter/stream_feed.h"
 #include "tests/support/pty_run.h"
+#include "tests/support/stream_feed.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

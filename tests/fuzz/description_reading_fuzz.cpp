@@ -34,11 +34,11 @@
 #include "console/console.h"
 #include "converter/command_line.h"
 #include "converter/confirm_overwrite.h"
-#include "converter/description_encoding.h"
-#include "converter/description_file.h"
 #include "converter/field_scanning.h"
 #include "converter/field_set.h"
 #include "converter/run_summary.h"
+#include "description/description_encoding.h"
+#include "description/description_file.h"
 #include "selector/screen_region.h"
 #include "tests/support/headless_device.h"
 

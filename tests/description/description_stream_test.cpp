@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "converter/description_file.h"
+#include "description/description_file.h"
 #include "tests/converter/scratch_folder.h"
-#include "tests/converter/stream_feed.h"
+#include "tests/support/stream_feed.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/description_file.h"
+#include "description/description_file.h"
 #include "tests/converter/scratch_folder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Reading a stream into memory: the room doubles as it fills, so that a short
 // list takes little memory and a long one few copies.
-#include "converter/description_stream.h"
+#include "description/description_stream.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "converter/description_file.h"
+#include "description/description_file.h"
 
 namespace {
 

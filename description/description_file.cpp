@@ -3,7 +3,7 @@
 // 1Ah as a block comes in, so that splitting lines never meets it. A text held
 // in memory is copied into the same block as a file's read would fill it, so
 // that one reader serves both.
-#include "converter/description_file.h"
+#include "description/description_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "converter/description_stream.h"
+#include "description/description_stream.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The readings of a description file: bytes as code page 437 codes, or text
 // in UTF-8, ISO 8859-1 or code page 437.
-#include "converter/description_encoding.h"
+#include "description/description_encoding.h"
 
 #include <unicode/utf8.h>
 
@@ -10,7 +10,7 @@
 
 #include "console/codepage.h"
 #include "console/console.h"
-#include "converter/tag_text.h"
+#include "tags/tag_text.h"
 
 DescriptionEncoding descriptionEncoding = ReadAsBytes;
 

@@ -1,6 +1,6 @@
 // Tag field texts in ISO 8859-1: composed with ICU's NFC, then the characters
 // ISO 8859-1 lacks spelt with ICU's Latin-ASCII rules.
-#include "converter/tag_text.h"
+#include "tags/tag_text.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>

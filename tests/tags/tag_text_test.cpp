@@ -1,5 +1,5 @@
 // The ISO 8859-1 bytes that tag field texts are spelt in.
-#include "converter/tag_text.h"
+#include "tags/tag_text.h"
 
 #include <gtest/gtest.h>
 

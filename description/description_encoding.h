@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/bounded_text.h"
-#include "converter/description_file.h"
+#include "description/description_file.h"
 
 enum DescriptionEncoding : std::uint8_t {
     ReadAsBytes = 0,
