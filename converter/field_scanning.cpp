@@ -1,5 +1,6 @@
 // Cutting field values and file names from the description lines.
 #include "converter/field_scanning.h"
+#include "tags/tag_text.h"
 
 #include "console/console.h"
 #include "converter/driver.h"

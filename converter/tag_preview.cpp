@@ -9,6 +9,7 @@
 #include "converter/driver.h"
 #include "converter/field_set.h"
 #include "description/description_encoding.h"
+#include "tags/tag_text.h"
 
 namespace {
 

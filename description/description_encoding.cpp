@@ -10,7 +10,6 @@
 
 #include "console/codepage.h"
 #include "console/console.h"
-#include "tags/tag_text.h"
 
 DescriptionEncoding descriptionEncoding = ReadAsBytes;
 
@@ -160,17 +159,6 @@ void DecodeName(std::string_view bytes, ListText<255>& characters) {
     DecodeLine(bytes, false, characters);
 }
 
-BoundedText<255> TagTextOf(std::u32string_view columns) {
-    if (descriptionEncoding != ReadAsBytes) {
-        return Iso88591TagText(columns);
-    }
-    BoundedText<255> bytes;
-    for (char32_t code : columns) {
-        bytes.Append(static_cast<std::uint8_t>(code));
-    }
-    return bytes;
-}
-
 void WriteListText(std::u32string_view characters) {
     if (descriptionEncoding != ReadAsBytes) {
         WriteCharacters(characters);
@@ -181,16 +169,4 @@ void WriteListText(std::u32string_view characters) {
         bytes += static_cast<char>(code);
     }
     WriteText(bytes);
-}
-
-void WriteTagText(std::string_view bytes) {
-    if (descriptionEncoding == ReadAsBytes) {
-        WriteText(bytes);
-        return;
-    }
-    std::u32string characters;
-    for (char byte : bytes) {
-        characters += static_cast<char32_t>(static_cast<std::uint8_t>(byte));
-    }
-    WriteCharacters(characters);
 }

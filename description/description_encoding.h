@@ -53,13 +53,6 @@ bool AppendEncoded(BoundedText<255>& name, char32_t character);
 // A name's bytes back as characters of the list, for showing it.
 void DecodeName(std::string_view bytes, ListText<255>& characters);
 
-// A cut as the bytes of a tag field: read as bytes, the bytes themselves;
-// read as text, ISO 8859-1.
-BoundedText<255> TagTextOf(std::u32string_view columns);
-
 // Characters of the list at the cursor: codes as the console shows them,
 // Unicode characters each as itself.
 void WriteListText(std::u32string_view characters);
-// The bytes of a tag field at the cursor: code page 437 for a list read as
-// bytes, ISO 8859-1 otherwise.
-void WriteTagText(std::string_view bytes);

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "console/console.h"
 
 namespace {
 
@@ -96,4 +99,27 @@ BoundedText<255> Iso88591TagText(std::u32string_view text) {
         latinLetters->transliterate(spelt);
     }
     return Iso88591Bytes(spelt);
+}
+
+BoundedText<255> TagTextOf(std::u32string_view columns) {
+    if (descriptionEncoding != ReadAsBytes) {
+        return Iso88591TagText(columns);
+    }
+    BoundedText<255> bytes;
+    for (char32_t code : columns) {
+        bytes.Append(static_cast<std::uint8_t>(code));
+    }
+    return bytes;
+}
+
+void WriteTagText(std::string_view bytes) {
+    if (descriptionEncoding == ReadAsBytes) {
+        WriteText(bytes);
+        return;
+    }
+    std::u32string characters;
+    for (char byte : bytes) {
+        characters += static_cast<char32_t>(static_cast<std::uint8_t>(byte));
+    }
+    WriteCharacters(characters);
 }

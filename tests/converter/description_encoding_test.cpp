@@ -8,6 +8,7 @@
 #include "converter/field_scanning.h"
 #include "converter/target_name.h"
 #include "description/description_encoding.h"
+#include "tags/tag_text.h"
 #include "tests/converter/scratch_folder.h"
 
 namespace {
