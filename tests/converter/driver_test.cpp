@@ -306,8 +306,8 @@ TEST(Driver, PrefixAndSuffixAreTypedAroundEveryName) {
         }
     });
     ASSERT_EQ(run.exitCode, 0) << run.printed;
-    EXPECT_EQ(folder.Read("t1.mp3").size(), 300u + 128u);
-    EXPECT_EQ(folder.Read("t2.mp3").size(), 300u + 128u);
+    EXPECT_EQ(folder.Read("t1.mp3").size(), Mp3Body('1').size() + 128u);
+    EXPECT_EQ(folder.Read("t2.mp3").size(), Mp3Body('2').size() + 128u);
     EXPECT_EQ(Trimmed(Row(run, 3)), "Tagging t1.mp3 file...");
 }
 

@@ -111,7 +111,8 @@ TEST(FileSizeLimit, StopsWithError027AndWritesNothing) {
     folder.Write("a.mp3", Mp3Body('m'));
     ChildRun run = RunProgram(folder, {"list.txt"}, [] {
         std::signal(SIGXFSZ, SIG_DFL);
-        rlimit limit{300, 300};
+        rlim_t size = Mp3Body('m').size();
+        rlimit limit{size, size};
         setrlimit(RLIMIT_FSIZE, &limit);
         PushFilenameBlock(5, 1, 1);
         PushKeyStroke(KeyEnter);

@@ -43,7 +43,7 @@ void WriteTargets(const TempFolder& folder, const std::vector<Target>& targets) 
                 folder.Write(name, Mp3Body('m') + storedTag);
                 break;
             case Target::Id3v2:
-                folder.Write(name, "ID3\x03" + Mp3Body('m'));
+                folder.Write(name, id3v2Tag + Mp3Body('m'));
                 break;
         }
     }
@@ -166,7 +166,7 @@ TEST(Summary, DryRunLeavesEveryFileAsItWas) {
     EXPECT_EQ(run.exitCode, 0) << run.printed;
     EXPECT_EQ(folder.Read("a.mp3"), Mp3Body('m'));
     EXPECT_EQ(folder.Read("b.mp3"), Mp3Body('m') + storedTag);
-    EXPECT_EQ(folder.Read("c.mp3"), "ID3\x03" + Mp3Body('m'));
+    EXPECT_EQ(folder.Read("c.mp3"), id3v2Tag + Mp3Body('m'));
     EXPECT_NE(run.printed.find("Dry run, nothing was written: 4 files would be tagged."),
               std::string::npos)
         << run.printed;
@@ -209,7 +209,7 @@ TEST(Summary, ANameCutShortPointsToLongNames) {
             "Names not found may be cut to 13 characters: --long-names keeps them whole.";
         if (longNames) {
             EXPECT_EQ(run.exitCode, 0) << run.printed;
-            EXPECT_EQ(folder.Read(name).size(), 300u + 128u);
+            EXPECT_EQ(folder.Read(name).size(), Mp3Body('m').size() + 128u);
             EXPECT_EQ(run.printed.find(hint), std::string::npos);
         } else {
             EXPECT_EQ(run.exitCode, 2) << run.printed;
