@@ -53,13 +53,20 @@ std::string CountsLine() {
                        WorkingFolder() + ")");
     }
     AppendPart(line, Counts.readOnly, std::to_string(Counts.readOnly) + " read only");
+    AppendPart(line, Counts.notMp3,
+               std::to_string(Counts.notMp3) +
+                   (Counts.notMp3 == 1 ? " not an MP3 file" : " not MP3 files"));
     AppendPart(line, Counts.changed,
                std::to_string(Counts.changed) + " changed while Confirm asked");
     return line;
 }
 
+int Failures() {
+    return Counts.notFound + Counts.readOnly + Counts.notMp3 + Counts.changed;
+}
+
 bool AnyNamed() {
-    return Counts.tagged + Counts.left + Counts.notFound + Counts.readOnly + Counts.changed > 0;
+    return Counts.tagged + Counts.left + Failures() > 0;
 }
 
 }  // namespace
@@ -97,5 +104,5 @@ void UpdateInterruptLine() {
 }
 
 int SummaryExitCode() {
-    return Counts.notFound + Counts.readOnly + Counts.changed > 0 ? someNotTagged : 0;
+    return Failures() > 0 ? someNotTagged : 0;
 }

@@ -7,6 +7,7 @@ struct TaggingCounts {
     int left = 0;                  // a stored tag the user chose to keep
     int notFound = 0;              // a name that opens no regular file
     int readOnly = 0;              // a file that may not be written
+    int notMp3 = 0;                // a file that does not look like MPEG audio
     int changed = 0;               // a file that changed while "Confirm" asked about it
     int unnamed = 0;               // lines of the Filename rows whose name came out empty
     int withId3v2 = 0;             // tagged files that also begin with an ID3v2 tag
@@ -25,6 +26,6 @@ void WriteSummary();
 // What an interrupt leaves, set anew as each file is done: the counts so far.
 void UpdateInterruptLine();
 
-// 2 when a named file could not be tagged (not found, read only or changed
-// meanwhile), else 0.
+// 2 when a named file could not be tagged (not found, read only, not MP3 or
+// changed meanwhile), else 0.
 int SummaryExitCode();

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "console/console.h"
+#include "converter/audio_check.h"
 #include "converter/command_line.h"
 #include "converter/confirm_overwrite.h"
 #include "converter/driver.h"
@@ -29,7 +32,9 @@ constexpr std::uint8_t notRegularFile = ENXIO;
 struct TagTarget {
     int handle = -1;
     off_t size = 0;
-    std::uint8_t storedTag[tagSize];
+    int headLength = 0;  // bytes of head read: the whole file, up to headSize
+    std::uint8_t head[headSize];
+    std::uint8_t storedTag[tagSize];  // the last 128 bytes, once ProbeTag has read them
 };
 
 TagTarget target;
@@ -101,6 +106,63 @@ std::uint8_t CheckTarget() {
     return WriteAccess();
 }
 
+// Opened and checked, or openResult tells why not.
+bool OpenCheckedTarget() {
+    openResult = OpenTarget();
+    if (openResult != 0) {
+        return false;
+    }
+    openResult = CheckTarget();
+    if (openResult != 0) {
+        CloseTarget();
+        return false;
+    }
+    return true;
+}
+
+void ReadAt(std::uint8_t* bytes, int count, off_t position, const char* place) {
+    ssize_t got;
+    do {
+        got = pread(target.handle, bytes, static_cast<std::size_t>(count), position);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        StopWithRunTimeError(errno, place);
+    }
+    if (got < count) {
+        StopWithRunTimeError(shortReadError, place);
+    }
+}
+
+// One read at the start serves every check there: the ID3v2 header, or the
+// first MPEG frame and the header after it.
+void ReadHead() {
+    target.headLength = static_cast<int>(std::min<off_t>(target.size, headSize));
+    if (target.headLength > 0) {
+        ReadAt(target.head, target.headLength, 0, "TagFile");
+    }
+}
+
+void ReadLastTagBytes(std::uint8_t* bytes) {
+    ReadAt(bytes, tagSize, target.size - tagSize, "ProbeTag");
+}
+
+// An APE footer in the last 32 bytes, from what was read already: the last
+// 128 bytes, or the head, which holds the whole of a shorter file.
+bool EndsInApeTag() {
+    if (target.size < apeFooterSize) {
+        return false;
+    }
+    const std::uint8_t* footer = target.size >= tagSize ? target.storedTag + tagSize - apeFooterSize
+                                                        : target.head + target.size - apeFooterSize;
+    return IsApeFooter(footer, target.size);
+}
+
+bool LooksLikeMpegAudio(bool hasTag) {
+    return BeginsWithId3v2(target.head, target.headLength) ||
+           BeginsWithMpegFrames(target.head, target.headLength, target.size) || hasTag ||
+           EndsInApeTag();
+}
+
 template <int capacity>
 void PutField(std::uint8_t* field, const BoundedText<capacity>& value, const ScreenRegion& region,
               bool hasTag) {
@@ -163,30 +225,29 @@ ssize_t WriteAt(const std::uint8_t* bytes, off_t position) {
     StopWithRunTimeError(written < 0 ? error : shortWriteError, "WriteTag");
 }
 
+// A report line in the form of them all: what is wrong, then the name in
+// parentheses.
+void ReportTarget(std::string_view problem) {
+    WriteText(problem);
+    WriteText(" (");
+    WriteCurrentName();
+    WriteLine(")");
+}
+
+void ReportNotMp3() {
+    ReportTarget("Not an MP3 file!");
+    ++Counts.notMp3;
+}
+
 void WriteTagMessage() {
     WriteText("Tagging ");
     WriteCurrentName();
     WriteLine(" file...");
 }
 
-bool BeginsWithId3v2() {
-    std::uint8_t head[3];
-    if (target.size < static_cast<off_t>(sizeof head)) {
-        return false;
-    }
-    ssize_t got;
-    do {
-        got = pread(target.handle, head, sizeof head, 0);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        StopWithRunTimeError(errno, "TagFile");
-    }
-    return got == sizeof head && std::memcmp(head, "ID3", 3) == 0;
-}
-
 void CountTagged() {
     ++Counts.tagged;
-    if (BeginsWithId3v2()) {
+    if (BeginsWithId3v2(target.head, target.headLength)) {
         ++Counts.withId3v2;
     }
 }
@@ -198,36 +259,13 @@ void PreviewTarget(bool hasTag) {
     CountTagged();
 }
 
-// Opened and checked, or openResult tells why not.
-bool OpenCheckedTarget() {
-    openResult = OpenTarget();
-    if (openResult != 0) {
-        return false;
-    }
-    openResult = CheckTarget();
-    if (openResult != 0) {
-        CloseTarget();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ProbeTag() {
     if (target.size < tagSize) {
         return false;
     }
-    ssize_t got;
-    do {
-        got = pread(target.handle, target.storedTag, tagSize, target.size - tagSize);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        StopWithRunTimeError(errno, "ProbeTag");
-    }
-    if (got < tagSize) {
-        StopWithRunTimeError(shortReadError, "ProbeTag");
-    }
+    ReadLastTagBytes(target.storedTag);
     return std::memcmp(target.storedTag, "TAG", 3) == 0;
 }
 
@@ -261,9 +299,7 @@ bool StillTheFileAskedAbout() {
 }
 
 void ReportChangedTarget() {
-    WriteText("File changed meanwhile! (");
-    WriteCurrentName();
-    WriteLine(")");
+    ReportTarget("File changed meanwhile!");
     ++Counts.changed;
 }
 
@@ -287,8 +323,11 @@ void TagFile() {
         CountOpenFailure();
         return;
     }
+    ReadHead();
     bool hasTag = ProbeTag();
-    if (Options.dryRun) {
+    if (!Options.anyFile && !LooksLikeMpegAudio(hasTag)) {
+        ReportNotMp3();
+    } else if (Options.dryRun) {
         PreviewTarget(hasTag);
     } else if (hasTag) {
         OverwriteIfConfirmed();

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Target { Plain, Missing, ReadOnly, Tagged, Id3v2 };
+enum class Target { Plain, Missing, ReadOnly, Tagged, Id3v2, Text };
 
 struct SummaryCase {
     const char* note;
@@ -44,6 +44,9 @@ void WriteTargets(const TempFolder& folder, const std::vector<Target>& targets) 
                 break;
             case Target::Id3v2:
                 folder.Write(name, id3v2Tag + Mp3Body('m'));
+                break;
+            case Target::Text:
+                folder.Write(name, "notes, not music\n");
                 break;
         }
     }
@@ -126,6 +129,19 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {"File is read only! (c.mp3)", "3 files tagged, 1 read only."},
                     2},
+        SummaryCase{"a file that is not MP3 is a failure",
+                    {Target::Plain, Target::Text, Target::Plain, Target::Text},
+                    {},
+                    false,
+                    {"Not an MP3 file! (b.mp3)", "Not an MP3 file! (d.mp3)",
+                     "2 files tagged, 2 not MP3 files."},
+                    2},
+        SummaryCase{"--any-file tags it",
+                    {Target::Plain, Target::Text, Target::Plain, Target::Plain},
+                    {"--any-file"},
+                    false,
+                    {"Tagging b.mp3 file...", "4 files tagged."},
+                    0},
         SummaryCase{"a tag kept in Confirm is no failure",
                     {Target::Plain, Target::Tagged, Target::Plain, Target::Plain},
                     {},

@@ -1,5 +1,5 @@
-// The bytes of written tags, the targets that are refused, and an append that
-// fails on a full disk.
+// The bytes of written tags, the targets that are tagged and those that are
+// refused, and an append that fails on a full disk.
 #include "converter/tag_writer.h"
 
 #include <gtest/gtest.h>
@@ -134,11 +134,6 @@ const TagCase tagCases[] = {
      {},
      audio.substr(0, 100) +
          TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", "Remastered", 12)},
-    {"an empty file gets a tag",
-     "",
-     newValues,
-     {},
-     TagBytes("Blue Monday", "New Order", "Power, Corruption", "1983", "Remastered", 12)},
     {"a stored track stays beside a short comment",
      audio + WithTrack(storedTag, 7),
      newValues,
@@ -230,6 +225,123 @@ TEST_F(TagWriterTest, RefusedOverwriteWritesNothing) {
     EXPECT_EQ(ScreenLine(ScreenCells, 1), "");
     EXPECT_EQ(CursorRow(), 1);
 }
+
+// What a target is decides whether it gets a tag: only MPEG audio does,
+// unless --any-file is given, and the dry run tells the same.
+enum class Verdict { Refused, Appended, Overwritten };
+
+struct TargetCase {
+    const char* note;
+    std::string bytes;
+    bool anyFile;
+    Verdict verdict;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+// count frames of length bytes each: the four bytes of header, then filler.
+std::string Frames(const char* header, int length, int count) {
+    std::string frames;
+    for (int k = 0; k < count; ++k) {
+        frames += std::string(header, 4) + std::string(static_cast<std::size_t>(length) - 4, 'm');
+    }
+    return frames;
+}
+
+const std::string jpeg = std::string(
+                             "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01"
+                             "\x00\x00",
+                             20) +
+                         std::string(600, '\x80') + "\xFF\xD9";
+const std::string text = "A text file\nnamed in the list by mistake\n";
+
+const TargetCase targetCases[] = {
+    {"a JPEG picture", jpeg, false, Verdict::Refused},
+    {"a text file", text, false, Verdict::Refused},
+    {"an empty file", "", false, Verdict::Refused},
+    {"a file of 6 bytes", "hello\n", false, Verdict::Refused},
+    {"MPEG 1 Layer III: the next frame header where the first frame's length says",
+     MpegFrames(3, 'm'), false, Verdict::Appended},
+    {"MPEG 1 Layer I at 384 kbit/s, 44.1 kHz: frames of 416 bytes",
+     Frames("\xFF\xFF\xC0\x00", 416, 2), false, Verdict::Appended},
+    {"MPEG 2 Layer III at 64 kbit/s, 22.05 kHz: frames of 208 bytes",
+     Frames("\xFF\xF3\x80\x64", 208, 2), false, Verdict::Appended},
+    {"the longest frame, MPEG 2.5 Layer II at 160 kbit/s, 8 kHz, padded: 2881 bytes",
+     Frames("\xFF\xE5\xEA\x00", 2881, 2), false, Verdict::Appended},
+    {"a frame cut short by the end of the file", AudioBytes(300), false, Verdict::Appended},
+    {"a lone frame header with no frame after it", mpegFrameHeader + std::string(1000, '\0'), false,
+     Verdict::Refused},
+    {"a frame header, then one of another sample rate",
+     mpegFrameHeader + std::string(413, 'm') + "\xFF\xFB\x94\x64" + std::string(500, 'm'), false,
+     Verdict::Refused},
+    {"a sync with the bit-rate index 15 that no frame has", Frames("\xFF\xFB\xF0\x64", 417, 2),
+     false, Verdict::Refused},
+    {"an ID3v2 tag at the start", id3v2Tag + text, false, Verdict::Appended},
+    {"\"ID3\" with a size that is not syncsafe",
+     std::string("ID3\x03\x00\x00\x00\x00\x01\x80", 10) + text, false, Verdict::Refused},
+    {"only an ID3v1 tag at the end", text + storedTag, false, Verdict::Overwritten},
+    {"only an APE tag at the end", text + ApeTag(100, true), false, Verdict::Appended},
+    {"an ID3v1 tag after an APE tag is the one written over", text + ApeTag(100, true) + storedTag,
+     false, Verdict::Overwritten},
+    {"--any-file: a JPEG picture", jpeg, true, Verdict::Appended},
+    {"--any-file: a text file", text, true, Verdict::Appended},
+    {"--any-file: an empty file", "", true, Verdict::Appended},
+};
+
+std::string TaggedTarget(const TargetCase& c) {
+    switch (c.verdict) {
+        case Verdict::Refused:
+            return c.bytes;
+        case Verdict::Appended:
+            return c.bytes + NewTagWithComment("Remastered", 12);
+        case Verdict::Overwritten:
+            return c.bytes.substr(0, c.bytes.size() - tagSize) +
+                   NewTagWithComment("Remastered", 17);
+    }
+    return "";
+}
+
+std::string FirstLineStart(const TargetCase& c) {
+    if (c.verdict == Verdict::Refused) {
+        return "Not an MP3 file! (song.mp3)";
+    }
+    if (!Options.dryRun) {
+        return "Tagging song.mp3 file...";
+    }
+    return c.verdict == Verdict::Appended ? "Would tag song.mp3: " : "song.mp3 is tagged already: ";
+}
+
+class TargetKindTest : public ScratchFolder, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(TargetKindTest, OnlyMpegAudioIsTagged) {
+    const TargetCase& c = GetParam();
+    SCOPED_TRACE(c.note);
+    for (bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "real run");
+        UseHeadlessDevice(HeadlessOptions{});
+        ClearScreen();
+        Counts = TaggingCounts{};
+        Options.dryRun = dryRun;
+        Options.anyFile = c.anyFile;
+        OverwriteChoice = OverwriteAll;
+        WriteBytes("song.mp3", c.bytes);
+        MarkFields(newValues, {});
+        currentName.Assign("song.mp3");
+
+        TagFile();
+
+        bool refused = c.verdict == Verdict::Refused;
+        std::string line = ScreenLine(ScreenCells, 1);
+        EXPECT_EQ(line.substr(0, FirstLineStart(c).size()), FirstLineStart(c)) << line;
+        EXPECT_EQ(ReadBytes("song.mp3"), dryRun ? c.bytes : TaggedTarget(c));
+        EXPECT_EQ(Counts.notMp3, refused ? 1 : 0);
+        EXPECT_EQ(Counts.tagged, refused ? 0 : 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, TargetKindTest, ::testing::ValuesIn(targetCases));
 
 struct RefusedCase {
     const char* note;
