@@ -266,7 +266,8 @@ bool ProbeTag() {
         return false;
     }
     ReadLastTagBytes(target.storedTag);
-    return std::memcmp(target.storedTag, "TAG", 3) == 0;
+    return std::memcmp(target.storedTag, "TAG", 3) == 0 &&
+           !IsApeFooter(target.storedTag + tagSize - apeFooterSize, target.size);
 }
 
 void WriteTag(bool hasTag) {

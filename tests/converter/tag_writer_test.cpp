@@ -343,6 +343,56 @@ TEST_P(TargetKindTest, OnlyMpegAudioIsTagged) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, TargetKindTest, ::testing::ValuesIn(targetCases));
 
+// An APE tag whose footer ends the file, so that the "TAG" 128 bytes before
+// the end lies inside it: in the header's "APETAGEX" or in an item. The new
+// tag goes behind it, and "Confirm" is not asked: had it been, the choice to
+// keep every tag would leave the file as it was.
+struct ApeCase {
+    const char* note;
+    std::string apeTag;
+};
+
+void PrintTo(const ApeCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+class ApeTagTest : public ScratchFolder, public ::testing::WithParamInterface<ApeCase> {};
+
+TEST_P(ApeTagTest, IsNoId3v1Tag) {
+    const ApeCase& c = GetParam();
+    SCOPED_TRACE(c.note);
+    const std::string before = MpegFrames(2, 'm') + c.apeTag;
+    ASSERT_EQ(before.substr(before.size() - tagSize, 3), "TAG") << "where an ID3v1 tag would be";
+    MarkFields(newValues, {});
+    currentName.Assign("song.mp3");
+    OverwriteChoice = SkipAll;
+    KeyStateTable[scanEnter] = 0;
+    WriteBytes("song.mp3", before);
+
+    UseHeadlessDevice(HeadlessOptions{});
+    ClearScreen();
+    Options.dryRun = true;
+    TagFile();
+    std::string preview = ScreenLine(ScreenCells, 1);
+    EXPECT_EQ(preview.substr(0, 19), "Would tag song.mp3:") << preview;
+
+    UseHeadlessDevice(HeadlessOptions{});
+    ClearScreen();
+    Options.dryRun = false;
+    TagFile();
+    EXPECT_EQ(ScreenLine(ScreenCells, 1), "Tagging song.mp3 file...");
+    EXPECT_EQ(ReadBytes("song.mp3"), before + NewTagWithComment("Remastered", 12));
+    EXPECT_EQ(Counts.left, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ape, ApeTagTest,
+    ::testing::Values(ApeCase{"APEv2, 131 bytes with a header: APETAGEX at size - 131",
+                              ApeTag(131, true)},
+                      ApeCase{"APEv2, 160 bytes without a header", ApeTag(160, false)},
+                      ApeCase{"APEv2, 200 bytes with a header", ApeTag(200, true)},
+                      ApeCase{"APE 1.0, 160 bytes", ApeTag(160, false, 1000)}));
+
 struct RefusedCase {
     const char* note;
     std::function<void()> prepare;
@@ -458,17 +508,9 @@ INSTANTIATE_TEST_SUITE_P(Disk, FullDiskTest,
                                                         50, 101,
                                                         "Runtime error 101 at WriteTag."}));
 
-// Debian's mutagen, as an ID3v1 reader that owes nothing to this writer.
-std::string ReadWithMutagen(const std::string& path) {
-    const std::string command =
-        "/usr/bin/python3 -c '"
-        "import sys\n"
-        "from mutagen.id3 import ID3\n"
-        "t = ID3(sys.argv[1])\n"
-        "g = lambda k: \"/\".join(str(f.text[0]) for f in t.getall(k))\n"
-        "print(\"|\".join([g(\"TIT2\"), g(\"TPE1\"), g(\"TALB\"), g(\"TDRC\"), g(\"COMM\"),"
-        " \"/\".join(t[\"TCON\"].genres)]))' " +
-        path + " 2>&1";
+// What a Python script given path prints, errors included.
+std::string RunPython(const std::string& script, const std::string& path) {
+    const std::string command = "/usr/bin/python3 -c '" + script + "' " + path + " 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
@@ -478,6 +520,27 @@ std::string ReadWithMutagen(const std::string& path) {
         pclose(pipe);
     }
     return output;
+}
+
+// Debian's mutagen, as an ID3v1 reader that owes nothing to this writer.
+std::string ReadWithMutagen(const std::string& path) {
+    return RunPython(
+        "import sys\n"
+        "from mutagen.id3 import ID3\n"
+        "t = ID3(sys.argv[1])\n"
+        "g = lambda k: \"/\".join(str(f.text[0]) for f in t.getall(k))\n"
+        "print(\"|\".join([g(\"TIT2\"), g(\"TPE1\"), g(\"TALB\"), g(\"TDRC\"), g(\"COMM\"),"
+        " \"/\".join(t[\"TCON\"].genres)]))",
+        path);
+}
+
+// mutagen's APEv2 reader: the title item of the file's APE tag.
+std::string ReadApeTitleWithMutagen(const std::string& path) {
+    return RunPython(
+        "import sys\n"
+        "from mutagen.apev2 import APEv2\n"
+        "print(APEv2(sys.argv[1])[\"Title\"])",
+        path);
 }
 
 TEST_F(TagWriterTest, AnIndependentReaderReadsTheTag) {
@@ -498,6 +561,24 @@ TEST_F(TagWriterTest, AnIndependentReaderReadsTheTag) {
     EXPECT_EQ(ReadWithMutagen(folder.File("song.mp3")),
               "Ceremony|New Order|Power, Corruption|1981|Remastered|Other\n")
         << "an overwrite keeps the cancelled fields";
+}
+
+// The APE tag stays whole before the new ID3v1 tag, where APE readers look.
+TEST_F(TagWriterTest, AnIndependentReaderReadsBothTags) {
+    if (std::system("/usr/bin/python3 -c 'import mutagen' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "needs Debian's python3-mutagen";
+    }
+    UseHeadlessDevice(HeadlessOptions{});
+    WriteBytes("song.mp3", MpegFrames(2, 'm') + ApeTag(200, true));
+    std::string apeTitle = ReadApeTitleWithMutagen(folder.File("song.mp3"));
+    ASSERT_EQ(apeTitle, std::string(26, 'x') + "TAG" + std::string(93, 'x') + "\n")
+        << "an APE tag as mutagen reads it";
+    MarkFields(newValues, {});
+    currentName.Assign("song.mp3");
+    TagFile();
+    EXPECT_EQ(ReadApeTitleWithMutagen(folder.File("song.mp3")), apeTitle);
+    EXPECT_EQ(ReadWithMutagen(folder.File("song.mp3")),
+              "Blue Monday|New Order|Power, Corruption|1983|Remastered|Other\n");
 }
 
 }  // namespace
