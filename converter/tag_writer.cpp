@@ -19,6 +19,8 @@
 #include "converter/run_summary.h"
 #include "converter/tag_preview.h"
 
+PositionedWrite tagWrite = pwrite;
+
 namespace {
 
 constexpr int shortWriteError = 101;
@@ -208,19 +210,41 @@ void ComposeTag(std::uint8_t* tag, bool hasTag) {
     }
 }
 
-ssize_t WriteAt(const std::uint8_t* bytes, off_t position) {
+ssize_t WriteAt(const std::uint8_t* bytes, std::size_t count, off_t position) {
     ssize_t written;
     do {
-        written = pwrite(target.handle, bytes, tagSize, position);
+        written = tagWrite(target.handle, bytes, count, position);
     } while (written < 0 && errno == EINTR);
     return written;
 }
 
-[[noreturn]] void StopAfterFailedWrite(ssize_t written, int error, bool appended) {
-    if (appended) {
-        // A full disk must not leave half a tag behind; should the cut fail
-        // too, the stop still reports the write.
-        [[maybe_unused]] int cutResult = ftruncate(target.handle, target.size);
+// An overwrite cut short changed the first written bytes of the stored tag:
+// they are written back, so that the file keeps its old tag whole. A write
+// that failed changed none. Should the way back fail too, the stop still
+// reports the first write.
+void PutBackStoredTag(ssize_t written) {
+    off_t position = target.size - tagSize;
+    ssize_t done = 0;
+    while (done < written) {
+        ssize_t put = WriteAt(target.storedTag + done, static_cast<std::size_t>(written - done),
+                              position + done);
+        if (put <= 0) {
+            return;
+        }
+        done += put;
+    }
+}
+
+// A full disk must not leave half a tag behind.
+void CutOffAppend() {
+    [[maybe_unused]] int cutResult = ftruncate(target.handle, target.size);
+}
+
+[[noreturn]] void StopAfterFailedWrite(ssize_t written, int error, bool hasTag) {
+    if (hasTag) {
+        PutBackStoredTag(written);
+    } else {
+        CutOffAppend();
     }
     StopWithRunTimeError(written < 0 ? error : shortWriteError, "WriteTag");
 }
@@ -275,9 +299,9 @@ void WriteTag(bool hasTag) {
     ComposeTag(tag, hasTag);
     WriteTagMessage();
     off_t position = hasTag ? target.size - tagSize : target.size;
-    ssize_t written = WriteAt(tag, position);
+    ssize_t written = WriteAt(tag, tagSize, position);
     if (written != tagSize) {
-        StopAfterFailedWrite(written, errno, !hasTag);
+        StopAfterFailedWrite(written, errno, hasTag);
     }
 }
 

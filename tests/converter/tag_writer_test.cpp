@@ -1,5 +1,5 @@
 // The bytes of written tags, the targets that are tagged and those that are
-// refused, and an append that fails on a full disk.
+// refused, and writes that fail on a full disk.
 #include "converter/tag_writer.h"
 
 #include <gtest/gtest.h>
@@ -460,11 +460,15 @@ TEST_F(TagWriterTest, EmptyNameIsNotFound) {
     EXPECT_EQ(openResult, 2);
 }
 
-// The file-size limit stands in for a full disk: the append fails (at the
-// limit) or comes out short (50 bytes below it).
+// Writes that go wrong as on a full disk or quota: the file-size limit makes
+// the write fail (no room at all) or come out short (room for 50 bytes);
+// an injected write puts half the tag. Either way the file stays as it was:
+// an append is cut off again, the stored tag's bytes are written back.
 struct FullDiskCase {
     const char* note;
-    int room;
+    bool tagged;
+    int room;  // bytes the file-size limit leaves from where the tag goes; -1 no limit
+    PositionedWrite write;
     int exitCode;
     const char* report;
 };
@@ -473,24 +477,40 @@ void PrintTo(const FullDiskCase& c, std::ostream* out) {
     *out << c.note;
 }
 
+// Puts half of the first write's bytes, as a write into a full quota may;
+// later writes go through.
+ssize_t FirstWriteHalf(int handle, const void* bytes, std::size_t count, off_t position) {
+    static bool cut = false;
+    std::size_t put = cut ? count : count / 2;
+    cut = true;
+    return pwrite(handle, bytes, put, position);
+}
+
 class FullDiskTest : public ScratchFolder, public ::testing::WithParamInterface<FullDiskCase> {};
 
-TEST_P(FullDiskTest, AppendThatFailsLeavesTheFileAsItWas) {
+TEST_P(FullDiskTest, AWriteCutShortLeavesTheFileAsItWas) {
     const FullDiskCase& c = GetParam();
     SCOPED_TRACE(c.note);
-    const std::string before = audio;
+    const std::string before = c.tagged ? audio + storedTag : audio;
     WriteBytes("song.mp3", before);
     MarkFields(newValues, {});
     currentName.Assign("song.mp3");
+    OverwriteChoice = OverwriteAll;
 
     ChildRun run = RunInChild(
         HeadlessOptions{}, [] {},
         [&] {
             ClearScreen();
             std::signal(SIGXFSZ, SIG_IGN);
-            rlim_t limit = before.size() + static_cast<rlim_t>(c.room);
-            rlimit fileSize = {limit, limit};
-            setrlimit(RLIMIT_FSIZE, &fileSize);
+            if (c.room >= 0) {
+                std::size_t tagAt = before.size() - (c.tagged ? tagSize : 0);
+                rlim_t limit = tagAt + static_cast<rlim_t>(c.room);
+                rlimit fileSize = {limit, limit};
+                setrlimit(RLIMIT_FSIZE, &fileSize);
+            }
+            if (c.write != nullptr) {
+                tagWrite = c.write;
+            }
             TagFile();
         });
 
@@ -501,12 +521,18 @@ TEST_P(FullDiskTest, AppendThatFailsLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadBytes("song.mp3"), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Disk, FullDiskTest,
-                         ::testing::Values(FullDiskCase{"no room at all: EFBIG", 0, 27,
-                                                        "Runtime error 027 at WriteTag."},
-                                           FullDiskCase{"room for part of the tag: a short write",
-                                                        50, 101,
-                                                        "Runtime error 101 at WriteTag."}));
+INSTANTIATE_TEST_SUITE_P(
+    Disk, FullDiskTest,
+    ::testing::Values(FullDiskCase{"append, no room at all: EFBIG", false, 0, nullptr, 27,
+                                   "Runtime error 027 at WriteTag."},
+                      FullDiskCase{"append, room for part of the tag: a short write", false, 50,
+                                   nullptr, 101, "Runtime error 101 at WriteTag."},
+                      FullDiskCase{"append, half of it written", false, -1, FirstWriteHalf, 101,
+                                   "Runtime error 101 at WriteTag."},
+                      FullDiskCase{"overwrite, the file-size limit 50 bytes into the stored tag",
+                                   true, 50, nullptr, 101, "Runtime error 101 at WriteTag."},
+                      FullDiskCase{"overwrite, half of it written", true, -1, FirstWriteHalf, 101,
+                                   "Runtime error 101 at WriteTag."}));
 
 // What a Python script given path prints, errors included.
 std::string RunPython(const std::string& script, const std::string& path) {
