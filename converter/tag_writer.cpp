@@ -34,6 +34,7 @@ constexpr std::uint8_t notRegularFile = ENXIO;
 struct TagTarget {
     int handle = -1;
     off_t size = 0;
+    mode_t mode = 0;
     int headLength = 0;  // bytes of head read: the whole file, up to headSize
     std::uint8_t head[headSize];
     std::uint8_t storedTag[tagSize];  // the last 128 bytes, once ProbeTag has read them
@@ -105,6 +106,7 @@ std::uint8_t CheckTarget() {
         return accessDenied;
     }
     target.size = status.st_size;
+    target.mode = status.st_mode;
     return WriteAccess();
 }
 
@@ -307,9 +309,9 @@ void WriteTag(bool hasTag) {
 
 namespace {
 
-// While "Confirm" waited, another program may have replaced, cut or
-// rewritten the file: it is written only if the name still leads to it, its
-// size is the same and it still ends in a tag, whose bytes are read afresh.
+// While "Confirm" waited, another program may have replaced, cut, rewritten
+// or write-protected the file: it is written only if the name still leads to
+// it and its size, its mode and all 128 bytes of its tag are as they were.
 bool StillTheFileAskedAbout() {
     struct stat now;
     struct stat named;
@@ -317,10 +319,12 @@ bool StillTheFileAskedAbout() {
         StopWithRunTimeError(errno, "TagFile");
     }
     if (stat(CurrentPath().text, &named) != 0 || named.st_dev != now.st_dev ||
-        named.st_ino != now.st_ino || now.st_size != target.size) {
+        named.st_ino != now.st_ino || now.st_size != target.size || now.st_mode != target.mode) {
         return false;
     }
-    return ProbeTag();
+    std::uint8_t tagNow[tagSize];
+    ReadLastTagBytes(tagNow);
+    return std::memcmp(tagNow, target.storedTag, tagSize) == 0;
 }
 
 void ReportChangedTarget() {
