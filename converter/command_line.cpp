@@ -61,7 +61,8 @@ Ctrl+C ends the run, Ctrl+Z suspends it.
 F1 shows the keys of the step: a selection, Expand filename or Confirm.
 
 Exit codes: 0 done, 1 nothing could start (or ESC on Filename), 2 a named file
-could not be tagged (not found, read only or not an MP3 file), 130 Ctrl+C.
+could not be tagged (not found, read only, not an MP3 file or not to be
+opened), 130 Ctrl+C.
 
 See coltag(1) for more.
 )";

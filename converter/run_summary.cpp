@@ -14,6 +14,7 @@ TaggingCounts Counts;
 
 namespace {
 
+constexpr int notFound = 2;
 constexpr int accessDenied = 5;
 constexpr int someNotTagged = 2;
 
@@ -56,13 +57,14 @@ std::string CountsLine() {
     AppendPart(line, Counts.notMp3,
                std::to_string(Counts.notMp3) +
                    (Counts.notMp3 == 1 ? " not an MP3 file" : " not MP3 files"));
+    AppendPart(line, Counts.unopened, std::to_string(Counts.unopened) + " could not be opened");
     AppendPart(line, Counts.changed,
                std::to_string(Counts.changed) + " changed while Confirm asked");
     return line;
 }
 
 int Failures() {
-    return Counts.notFound + Counts.readOnly + Counts.notMp3 + Counts.changed;
+    return Counts.notFound + Counts.readOnly + Counts.notMp3 + Counts.unopened + Counts.changed;
 }
 
 bool AnyNamed() {
@@ -76,9 +78,11 @@ void CountOpenFailure() {
         ++Counts.unnamed;
     } else if (openResult == accessDenied) {
         ++Counts.readOnly;
-    } else {
+    } else if (openResult == notFound) {
         ++Counts.notFound;
         Counts.cutNameNotFound = Counts.cutNameNotFound || nameMayBeCut;
+    } else {
+        ++Counts.unopened;
     }
 }
 

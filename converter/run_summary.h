@@ -8,6 +8,7 @@ struct TaggingCounts {
     int notFound = 0;              // a name that opens no regular file
     int readOnly = 0;              // a file that may not be written
     int notMp3 = 0;                // a file that does not look like MPEG audio
+    int unopened = 0;              // a name that opens no file to tag for another reason
     int changed = 0;               // a file that changed while "Confirm" asked about it
     int unnamed = 0;               // lines of the Filename rows whose name came out empty
     int withId3v2 = 0;             // tagged files that also begin with an ID3v2 tag
@@ -16,7 +17,7 @@ struct TaggingCounts {
 
 extern TaggingCounts Counts;
 
-// Counts the ReportOpenError of TagFile for the name in currentName.
+// Counts the open failure that TagFile reported for the name in currentName.
 void CountOpenFailure();
 
 // The summary line after pass 2, and the lines on ID3v2 tags and long
@@ -26,6 +27,6 @@ void WriteSummary();
 // What an interrupt leaves, set anew as each file is done: the counts so far.
 void UpdateInterruptLine();
 
-// 2 when a named file could not be tagged (not found, read only, not MP3 or
-// changed meanwhile), else 0.
+// 2 when a named file could not be tagged (not found, read only, not MP3,
+// not to be opened or changed meanwhile), else 0.
 int SummaryExitCode();

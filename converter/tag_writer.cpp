@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -25,16 +26,23 @@ namespace {
 
 constexpr int shortWriteError = 101;
 constexpr int shortReadError = 100;
+// Why a name opens no file to tag, in openResult: DOS's codes where DOS has
+// one for the reason (ReportOpenError and the summary know 2 and 5).
 constexpr std::uint8_t notFound = 2;
+constexpr std::uint8_t tooManyOpenFiles = 4;
 constexpr std::uint8_t accessDenied = 5;
-// The code a FIFO, device or socket leaves in openResult: the system's own
-// answer for a name that is no file to be read and written.
+constexpr std::uint8_t outOfMemory = 8;
+// The system's own answer for a name that is no file to be read and written:
+// a device, a FIFO or a socket.
 constexpr std::uint8_t notRegularFile = ENXIO;
+// Any other reason; the target's openError holds the system's.
+constexpr std::uint8_t cannotOpen = 0xFF;
 
 struct TagTarget {
     int handle = -1;
     off_t size = 0;
     mode_t mode = 0;
+    int openError = 0;
     int headLength = 0;  // bytes of head read: the whole file, up to headSize
     std::uint8_t head[headSize];
     std::uint8_t storedTag[tagSize];  // the last 128 bytes, once ProbeTag has read them
@@ -45,13 +53,24 @@ TagTarget target;
 std::uint8_t OpenErrorCode(int error) {
     switch (error) {
         case ENOENT:
+        case ENOTDIR:
+        case EISDIR:
             return notFound;
         case EACCES:
         case EPERM:
         case EROFS:
             return accessDenied;
+        case ENXIO:
+        case ENODEV:
+            return notRegularFile;
+        case EMFILE:
+        case ENFILE:
+            return tooManyOpenFiles;
+        case ENOMEM:
+            return outOfMemory;
         default:
-            return static_cast<std::uint8_t>(error);
+            target.openError = error;
+            return cannotOpen;
     }
 }
 
@@ -93,11 +112,15 @@ void CloseTarget() {
 }
 
 // Only a regular file that someone may write is tagged; a file without any
-// write permission bit stays untouched even for root.
+// write permission bit stays untouched even for root. A directory, which a
+// dry run opens, is no file of that name.
 std::uint8_t CheckTarget() {
     struct stat status;
     if (fstat(target.handle, &status) != 0) {
         StopWithRunTimeError(errno, "TagFile");
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return notFound;
     }
     if (!S_ISREG(status.st_mode)) {
         return notRegularFile;
@@ -251,13 +274,32 @@ void CutOffAppend() {
     StopWithRunTimeError(written < 0 ? error : shortWriteError, "WriteTag");
 }
 
-// A report line in the form of them all: what is wrong, then the name in
-// parentheses.
-void ReportTarget(std::string_view problem) {
+// A report line in the form of them all: what is wrong, then the name and
+// any detail in parentheses.
+void ReportTarget(std::string_view problem, const std::string& detail = "") {
     WriteText(problem);
     WriteText(" (");
     WriteCurrentName();
-    WriteLine(")");
+    WriteLine(detail + ")");
+}
+
+void ReportUnopenedTarget() {
+    switch (openResult) {
+        case notRegularFile:
+            ReportTarget("Not a regular file!");
+            break;
+        case tooManyOpenFiles:
+            ReportTarget("Too many open files!");
+            break;
+        case outOfMemory:
+            ReportTarget("Out of memory!");
+            break;
+        case cannotOpen:
+            ReportTarget("Cannot open file!", std::string(": ") + std::strerror(target.openError));
+            break;
+        default:
+            ReportOpenError();
+    }
 }
 
 void ReportNotMp3() {
@@ -348,7 +390,7 @@ void OverwriteIfConfirmed() {
 
 void TagFile() {
     if (!OpenCheckedTarget()) {
-        ReportOpenError();
+        ReportUnopenedTarget();
         CountOpenFailure();
         return;
     }

@@ -19,12 +19,12 @@ inline constexpr std::uint8_t newTagGenre = 12;
 // has at most 28 characters. Only a file that looks like MPEG audio is tagged
 // (any regular file with --any-file): one that begins with an ID3v2 tag or
 // with MPEG audio frames, or ends in an ID3v1 or an APE tag; any other gets
-// "Not an MP3 file!". A name that opens no regular, writable file gets its
-// ReportOpenError line and is skipped; a file changed while "Confirm" asked
-// (its stored tag, size or mode) gets "File changed meanwhile!". Any failure
-// after the open is the run-time error stop, and a write that fails or comes
-// out short leaves the file as it was: an append is cut off again, the bytes
-// of an overwrite are written back.
+// "Not an MP3 file!". A name that opens no regular, writable file gets a line
+// that says why and is skipped; a file changed while "Confirm" asked (its
+// stored tag, size or mode) gets "File changed meanwhile!". Any failure after
+// the open is the run-time error stop, and a write that fails or comes out
+// short leaves the file as it was: an append is cut off again, the bytes of
+// an overwrite are written back.
 void TagFile();
 
 // For the target TagFile has open: reads its last 128 bytes, which are kept

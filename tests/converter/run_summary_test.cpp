@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Target { Plain, Missing, ReadOnly, Tagged, Id3v2, Text };
+enum class Target { Plain, Missing, ReadOnly, Tagged, Id3v2, Text, Fifo };
 
 struct SummaryCase {
     const char* note;
@@ -47,6 +47,9 @@ void WriteTargets(const TempFolder& folder, const std::vector<Target>& targets) 
                 break;
             case Target::Text:
                 folder.Write(name, "notes, not music\n");
+                break;
+            case Target::Fifo:
+                mkfifo(folder.File(name).c_str(), 0644);
                 break;
         }
     }
@@ -142,6 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {"Tagging b.mp3 file...", "4 files tagged."},
                     0},
+        SummaryCase{"a name that opens no file to tag is a failure",
+                    {Target::Plain, Target::Fifo, Target::Text, Target::Plain},
+                    {},
+                    false,
+                    {"Not a regular file! (b.mp3)", "Not an MP3 file! (c.mp3)",
+                     "2 files tagged, 1 not an MP3 file, 1 could not be opened."},
+                    2},
         SummaryCase{"a tag kept in Confirm is no failure",
                     {Target::Plain, Target::Tagged, Target::Plain, Target::Plain},
                     {},

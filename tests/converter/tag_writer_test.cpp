@@ -2,13 +2,18 @@
 // refused, and writes that fail on a full disk.
 #include "converter/tag_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -399,6 +404,7 @@ struct RefusedCase {
     std::string name;
     std::string line;
     std::string contentBefore;  // checked afterwards when the file was made
+    int TaggingCounts::*count;  // where the summary counts it
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* out) {
@@ -411,22 +417,38 @@ class RefusedTargetTest : public ScratchFolder,
 TEST_P(RefusedTargetTest, ReportsAndLeavesItAlone) {
     const RefusedCase& c = GetParam();
     SCOPED_TRACE(c.note);
-    UseHeadlessDevice(HeadlessOptions{});
-    ClearScreen();
-    OverwriteChoice = OverwriteAll;
-    MarkFields(newValues, {});
     c.prepare();
-    currentName.Assign(c.name);
+    for (bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "real run");
+        UseHeadlessDevice(HeadlessOptions{});
+        ClearScreen();
+        Counts = TaggingCounts{};
+        Options.dryRun = dryRun;
+        OverwriteChoice = OverwriteAll;
+        MarkFields(newValues, {});
+        currentName.Assign(c.name);
 
-    alarm(10);  // a target that blocks ends the test binary instead of hanging it
-    TagFile();
-    alarm(0);
+        alarm(10);  // a target that blocks ends the test binary instead of hanging it
+        TagFile();
+        alarm(0);
 
-    EXPECT_EQ(ScreenLine(ScreenCells, 1), c.line);
-    EXPECT_EQ(CursorRow(), 2) << "only the report line";
-    if (!c.contentBefore.empty()) {
-        EXPECT_EQ(ReadBytes(c.name), c.contentBefore);
+        EXPECT_EQ(ScreenLine(ScreenCells, 1), c.line);
+        EXPECT_EQ(CursorRow(), 2) << "only the report line";
+        if (!c.contentBefore.empty()) {
+            EXPECT_EQ(ReadBytes(c.name), c.contentBefore);
+        }
+        EXPECT_EQ(Counts.*c.count, 1);
+        EXPECT_EQ(Counts.tagged, 0);
     }
+}
+
+void MakeSocket(const char* name) {
+    int handle = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, name);
+    EXPECT_EQ(bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(handle);
 }
 
 const RefusedCase refusedCases[] = {
@@ -435,20 +457,32 @@ const RefusedCase refusedCases[] = {
          WriteBytes("ro.mp3", audio);
          chmod("ro.mp3", 0444);
      },
-     "ro.mp3", "File is read only! (ro.mp3)", audio},
+     "ro.mp3", "File is read only! (ro.mp3)", audio, &TaggingCounts::readOnly},
     {"tagged and write-protected",
      [] {
          WriteBytes("ro.mp3", audio + storedTag);
          chmod("ro.mp3", 0444);
      },
-     "ro.mp3", "File is read only! (ro.mp3)", audio + storedTag},
-    {"missing", [] {}, "missing.mp3", "File not found! (missing.mp3)", ""},
+     "ro.mp3", "File is read only! (ro.mp3)", audio + storedTag, &TaggingCounts::readOnly},
+    {"missing", [] {}, "missing.mp3", "File not found! (missing.mp3)", "",
+     &TaggingCounts::notFound},
     {"a directory", [] { mkdir("folder.mp3", 0755); }, "folder.mp3", "File not found! (folder.mp3)",
-     ""},
+     "", &TaggingCounts::notFound},
+    {"a file named as if it were a folder", [] { WriteBytes("song.mp3", audio); }, "song.mp3/a.mp3",
+     "File not found! (song.mp3/a.mp3)", "", &TaggingCounts::notFound},
     {"a FIFO without a writer: never waited on", [] { mkfifo("pipe.mp3", 0644); }, "pipe.mp3",
-     "File not found! (pipe.mp3)", ""},
-    {"a device is never written", [] {}, "/dev/null", "File not found! (/dev/null)", ""},
-    {"an empty name", [] {}, "", "File not found! ()", ""},
+     "Not a regular file! (pipe.mp3)", "", &TaggingCounts::unopened},
+    {"a device is never written", [] {}, "/dev/null", "Not a regular file! (/dev/null)", "",
+     &TaggingCounts::unopened},
+    {"a link to a device", [] { EXPECT_EQ(symlink("/dev/zero", "zero.mp3"), 0); }, "zero.mp3",
+     "Not a regular file! (zero.mp3)", "", &TaggingCounts::unopened},
+    {"a socket", [] { MakeSocket("socket.mp3"); }, "socket.mp3", "Not a regular file! (socket.mp3)",
+     "", &TaggingCounts::unopened},
+    {"a link that leads to itself: the system's reason",
+     [] { EXPECT_EQ(symlink("loop.mp3", "loop.mp3"), 0); }, "loop.mp3",
+     "Cannot open file! (loop.mp3: " + std::string(std::strerror(ELOOP)) + ")", "",
+     &TaggingCounts::unopened},
+    {"an empty name", [] {}, "", "File not found! ()", "", &TaggingCounts::unnamed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Targets, RefusedTargetTest, ::testing::ValuesIn(refusedCases));
@@ -458,6 +492,29 @@ TEST_F(TagWriterTest, EmptyNameIsNotFound) {
     currentName.Clear();
     TagFile();
     EXPECT_EQ(openResult, 2);
+}
+
+// Every descriptor below the limit is taken, so the open fails with EMFILE.
+TEST_F(TagWriterTest, TooManyOpenFilesIsSaidSo) {
+    WriteBytes("song.mp3", audio);
+    MarkFields(newValues, {});
+    currentName.Assign("song.mp3");
+    ChildRun run = RunInChild(
+        HeadlessOptions{}, [] {},
+        [] {
+            ClearScreen();
+            int lowestFree = open("/dev/null", O_RDONLY);
+            close(lowestFree);
+            rlim_t limit = static_cast<rlim_t>(lowestFree);
+            rlimit files = {limit, limit};
+            setrlimit(RLIMIT_NOFILE, &files);
+            TagFile();
+            WriteSummary();
+        });
+    EXPECT_TRUE(run.returned);
+    EXPECT_EQ(ScreenLine(run.cells.data(), 1), "Too many open files! (song.mp3)");
+    EXPECT_EQ(ScreenLine(run.cells.data(), 2), "1 could not be opened.");
+    EXPECT_EQ(ReadBytes("song.mp3"), audio);
 }
 
 // Writes that go wrong as on a full disk or quota: the file-size limit makes
