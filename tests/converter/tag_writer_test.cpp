@@ -272,7 +272,7 @@ const TargetCase targetCases[] = {
     {"MPEG 1 Layer I at 384 kbit/s, 44.1 kHz: frames of 416 bytes",
      Frames("\xFF\xFF\xC0\x00", 416, 2), false, Verdict::Appended},
     {"MPEG 2 Layer III at 64 kbit/s, 22.05 kHz: frames of 208 bytes",
-     Frames("\xFF\xF3\x80\x64", 208, 2), false, Verdict::Appended},
+     Frames("\xFF\xF3\x80\x64", 208, 4), false, Verdict::Appended},
     {"the longest frame, MPEG 2.5 Layer II at 160 kbit/s, 8 kHz, padded: 2881 bytes",
      Frames("\xFF\xE5\xEA\x00", 2881, 2), false, Verdict::Appended},
     {"a frame cut short by the end of the file", AudioBytes(300), false, Verdict::Appended},
