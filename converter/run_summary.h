@@ -5,10 +5,10 @@
 struct TaggingCounts {
     int tagged = 0;                // written, or in a dry run would be
     int left = 0;                  // a stored tag the user chose to keep
-    int notFound = 0;              // a name that opens no regular file
+    int notFound = 0;              // a name with no file, or a folder
     int readOnly = 0;              // a file that may not be written
     int notMp3 = 0;                // a file that does not look like MPEG audio
-    int unopened = 0;              // a name that opens no file to tag for another reason
+    int unopened = 0;              // a device, FIFO or socket, or an open that failed otherwise
     int changed = 0;               // a file that changed while "Confirm" asked about it
     int unnamed = 0;               // lines of the Filename rows whose name came out empty
     int withId3v2 = 0;             // tagged files that also begin with an ID3v2 tag
