@@ -31,6 +31,11 @@ Options:
                              (otherwise UTF-8 when the file is UTF-8, else bytes
                              shown as code page 437)
                                coltag --encoding latin1 tracks.txt
+  --any-file                 tag every regular file named, also one that does
+                             not look like MPEG audio (otherwise a file needs an
+                             ID3v2 tag or MPEG frames at its start, or an ID3v1
+                             or APE tag at its end)
+                               coltag --any-file tracks.txt
   --help, --version          this text, or the version
 
 Marking a block:
@@ -56,7 +61,8 @@ Ctrl+C ends the run, Ctrl+Z suspends it.
 F1 shows the keys of the step: a selection, Expand filename or Confirm.
 
 Exit codes: 0 done, 1 nothing could start (or ESC on Filename), 2 a named file
-could not be tagged (not found or read only), 130 Ctrl+C.
+could not be tagged (not found, read only, not an MP3 file or not to be
+opened), 130 Ctrl+C.
 
 See coltag(1) for more.
 )";
@@ -103,6 +109,8 @@ int TakeOption(int index, int argumentCount, char** arguments, RunOptions& optio
         options.longNames = true;
     } else if (argument == "--dry-run") {
         options.dryRun = true;
+    } else if (argument == "--any-file") {
+        options.anyFile = true;
     } else if (argument.starts_with("--encoding=")) {
         TakeEncoding(argument.substr(11), options);
     } else if (argument == "--encoding") {

@@ -11,6 +11,7 @@ struct RunOptions {
     DescriptionEncoding encoding = ReadAsBytes;
     bool longNames = false;  // --long-names: names as long as the file system allows
     bool dryRun = false;     // --dry-run: the whole run, but no file written
+    bool anyFile = false;    // --any-file: also tag files that do not look like MPEG audio
 };
 
 extern RunOptions Options;

@@ -14,6 +14,7 @@ TaggingCounts Counts;
 
 namespace {
 
+constexpr int notFound = 2;
 constexpr int accessDenied = 5;
 constexpr int someNotTagged = 2;
 
@@ -53,13 +54,21 @@ std::string CountsLine() {
                        WorkingFolder() + ")");
     }
     AppendPart(line, Counts.readOnly, std::to_string(Counts.readOnly) + " read only");
+    AppendPart(line, Counts.notMp3,
+               std::to_string(Counts.notMp3) +
+                   (Counts.notMp3 == 1 ? " not an MP3 file" : " not MP3 files"));
+    AppendPart(line, Counts.unopened, std::to_string(Counts.unopened) + " could not be opened");
     AppendPart(line, Counts.changed,
                std::to_string(Counts.changed) + " changed while Confirm asked");
     return line;
 }
 
+int Failures() {
+    return Counts.notFound + Counts.readOnly + Counts.notMp3 + Counts.unopened + Counts.changed;
+}
+
 bool AnyNamed() {
-    return Counts.tagged + Counts.left + Counts.notFound + Counts.readOnly + Counts.changed > 0;
+    return Counts.tagged + Counts.left + Failures() > 0;
 }
 
 // The folder's name is the file system's: UTF-8, whatever the list's reading.
@@ -73,9 +82,11 @@ void WriteSummaryLine(const std::string& line) {
 void CountOpenFailure() {
     if (openResult == accessDenied) {
         ++Counts.readOnly;
-    } else {
+    } else if (openResult == notFound) {
         ++Counts.notFound;
         Counts.cutNameNotFound = Counts.cutNameNotFound || nameMayBeCut;
+    } else {
+        ++Counts.unopened;
     }
 }
 
@@ -101,5 +112,5 @@ void UpdateInterruptLine() {
 }
 
 int SummaryExitCode() {
-    return Counts.notFound + Counts.readOnly + Counts.changed > 0 ? someNotTagged : 0;
+    return Failures() > 0 ? someNotTagged : 0;
 }

@@ -5,8 +5,10 @@
 struct TaggingCounts {
     int tagged = 0;                // written, or in a dry run would be
     int left = 0;                  // a stored tag the user chose to keep
-    int notFound = 0;              // a name that opens no regular file
+    int notFound = 0;              // a name with no file, or a folder
     int readOnly = 0;              // a file that may not be written
+    int notMp3 = 0;                // a file that does not look like MPEG audio
+    int unopened = 0;              // a device, FIFO or socket, or an open that failed otherwise
     int changed = 0;               // a file that changed while "Confirm" asked about it
     int withId3v2 = 0;             // tagged files that also begin with an ID3v2 tag
     bool cutNameNotFound = false;  // a name not found may have been cut short
@@ -14,7 +16,7 @@ struct TaggingCounts {
 
 extern TaggingCounts Counts;
 
-// Counts the ReportOpenError of TagFile for the name in currentName.
+// Counts the open failure that TagFile reported for the name in currentName.
 void CountOpenFailure();
 
 // The summary line after pass 2, and the lines on ID3v2 tags and long
@@ -24,6 +26,6 @@ void WriteSummary();
 // What an interrupt leaves, set anew as each file is done: the counts so far.
 void UpdateInterruptLine();
 
-// 2 when a named file could not be tagged (not found, read only or changed
-// meanwhile), else 0.
+// 2 when a named file could not be tagged (not found, read only, not MP3,
+// not to be opened or changed meanwhile), else 0.
 int SummaryExitCode();

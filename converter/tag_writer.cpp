@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "console/console.h"
+#include "converter/audio_check.h"
 #include "converter/command_line.h"
 #include "converter/confirm_overwrite.h"
 #include "converter/driver.h"
@@ -16,20 +20,32 @@
 #include "converter/run_summary.h"
 #include "converter/tag_preview.h"
 
+PositionedWrite tagWrite = pwrite;
+
 namespace {
 
 constexpr int shortWriteError = 101;
 constexpr int shortReadError = 100;
+// Why a name opens no file to tag, in openResult: DOS's codes where DOS has
+// one for the reason (ReportOpenError and the summary know 2 and 5).
 constexpr std::uint8_t notFound = 2;
+constexpr std::uint8_t tooManyOpenFiles = 4;
 constexpr std::uint8_t accessDenied = 5;
-// The code a FIFO, device or socket leaves in openResult: the system's own
-// answer for a name that is no file to be read and written.
+constexpr std::uint8_t outOfMemory = 8;
+// The system's own answer for a name that is no file to be read and written:
+// a device, a FIFO or a socket.
 constexpr std::uint8_t notRegularFile = ENXIO;
+// Any other reason; the target's openError holds the system's.
+constexpr std::uint8_t cannotOpen = 0xFF;
 
 struct TagTarget {
     int handle = -1;
     off_t size = 0;
-    std::uint8_t storedTag[tagSize];
+    mode_t mode = 0;
+    int openError = 0;
+    int headLength = 0;  // bytes of head read: the whole file, up to headSize
+    std::uint8_t head[headSize];
+    std::uint8_t storedTag[tagSize];  // the last 128 bytes, once ProbeTag has read them
 };
 
 TagTarget target;
@@ -37,13 +53,24 @@ TagTarget target;
 std::uint8_t OpenErrorCode(int error) {
     switch (error) {
         case ENOENT:
+        case ENOTDIR:
+        case EISDIR:
             return notFound;
         case EACCES:
         case EPERM:
         case EROFS:
             return accessDenied;
+        case ENXIO:
+        case ENODEV:
+            return notRegularFile;
+        case EMFILE:
+        case ENFILE:
+            return tooManyOpenFiles;
+        case ENOMEM:
+            return outOfMemory;
         default:
-            return static_cast<std::uint8_t>(error);
+            target.openError = error;
+            return cannotOpen;
     }
 }
 
@@ -85,11 +112,15 @@ void CloseTarget() {
 }
 
 // Only a regular file that someone may write is tagged; a file without any
-// write permission bit stays untouched even for root.
+// write permission bit stays untouched even for root. A directory, which a
+// dry run opens, is no file of that name.
 std::uint8_t CheckTarget() {
     struct stat status;
     if (fstat(target.handle, &status) != 0) {
         StopWithRunTimeError(errno, "TagFile");
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return notFound;
     }
     if (!S_ISREG(status.st_mode)) {
         return notRegularFile;
@@ -98,7 +129,65 @@ std::uint8_t CheckTarget() {
         return accessDenied;
     }
     target.size = status.st_size;
+    target.mode = status.st_mode;
     return WriteAccess();
+}
+
+// Opened and checked, or openResult tells why not.
+bool OpenCheckedTarget() {
+    openResult = OpenTarget();
+    if (openResult != 0) {
+        return false;
+    }
+    openResult = CheckTarget();
+    if (openResult != 0) {
+        CloseTarget();
+        return false;
+    }
+    return true;
+}
+
+void ReadAt(std::uint8_t* bytes, int count, off_t position, const char* place) {
+    ssize_t got;
+    do {
+        got = pread(target.handle, bytes, static_cast<std::size_t>(count), position);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        StopWithRunTimeError(errno, place);
+    }
+    if (got < count) {
+        StopWithRunTimeError(shortReadError, place);
+    }
+}
+
+// One read at the start serves every check there: the ID3v2 header, or the
+// first MPEG frame and the header after it.
+void ReadHead() {
+    target.headLength = static_cast<int>(std::min<off_t>(target.size, headSize));
+    if (target.headLength > 0) {
+        ReadAt(target.head, target.headLength, 0, "TagFile");
+    }
+}
+
+void ReadLastTagBytes(std::uint8_t* bytes) {
+    ReadAt(bytes, tagSize, target.size - tagSize, "ProbeTag");
+}
+
+// An APE footer in the last 32 bytes, from what was read already: the last
+// 128 bytes, or the head, which holds the whole of a shorter file.
+bool EndsInApeTag() {
+    if (target.size < apeFooterSize) {
+        return false;
+    }
+    const std::uint8_t* footer = target.size >= tagSize ? target.storedTag + tagSize - apeFooterSize
+                                                        : target.head + target.size - apeFooterSize;
+    return IsApeFooter(footer, target.size);
+}
+
+bool LooksLikeMpegAudio(bool hasTag) {
+    return BeginsWithId3v2(target.head, target.headLength) ||
+           BeginsWithMpegFrames(target.head, target.headLength, target.size) || hasTag ||
+           EndsInApeTag();
 }
 
 template <int capacity>
@@ -146,21 +235,76 @@ void ComposeTag(std::uint8_t* tag, bool hasTag) {
     }
 }
 
-ssize_t WriteAt(const std::uint8_t* bytes, off_t position) {
+ssize_t WriteAt(const std::uint8_t* bytes, std::size_t count, off_t position) {
     ssize_t written;
     do {
-        written = pwrite(target.handle, bytes, tagSize, position);
+        written = tagWrite(target.handle, bytes, count, position);
     } while (written < 0 && errno == EINTR);
     return written;
 }
 
-[[noreturn]] void StopAfterFailedWrite(ssize_t written, int error, bool appended) {
-    if (appended) {
-        // A full disk must not leave half a tag behind; should the cut fail
-        // too, the stop still reports the write.
-        [[maybe_unused]] int cutResult = ftruncate(target.handle, target.size);
+// An overwrite cut short changed the first written bytes of the stored tag:
+// they are written back, so that the file keeps its old tag whole. A write
+// that failed changed none. Should the way back fail too, the stop still
+// reports the first write.
+void PutBackStoredTag(ssize_t written) {
+    off_t position = target.size - tagSize;
+    ssize_t done = 0;
+    while (done < written) {
+        ssize_t put = WriteAt(target.storedTag + done, static_cast<std::size_t>(written - done),
+                              position + done);
+        if (put <= 0) {
+            return;
+        }
+        done += put;
+    }
+}
+
+// A full disk must not leave half a tag behind.
+void CutOffAppend() {
+    [[maybe_unused]] int cutResult = ftruncate(target.handle, target.size);
+}
+
+[[noreturn]] void StopAfterFailedWrite(ssize_t written, int error, bool hasTag) {
+    if (hasTag) {
+        PutBackStoredTag(written);
+    } else {
+        CutOffAppend();
     }
     StopWithRunTimeError(written < 0 ? error : shortWriteError, "WriteTag");
+}
+
+// A report line in the form of them all: what is wrong, then the name and
+// any detail in parentheses.
+void ReportTarget(std::string_view problem, const std::string& detail = "") {
+    WriteText(problem);
+    WriteText(" (");
+    WriteCurrentName();
+    WriteLine(detail + ")");
+}
+
+void ReportUnopenedTarget() {
+    switch (openResult) {
+        case notRegularFile:
+            ReportTarget("Not a regular file!");
+            break;
+        case tooManyOpenFiles:
+            ReportTarget("Too many open files!");
+            break;
+        case outOfMemory:
+            ReportTarget("Out of memory!");
+            break;
+        case cannotOpen:
+            ReportTarget("Cannot open file!", std::string(": ") + std::strerror(target.openError));
+            break;
+        default:
+            ReportOpenError();
+    }
+}
+
+void ReportNotMp3() {
+    ReportTarget("Not an MP3 file!");
+    ++Counts.notMp3;
 }
 
 void WriteTagMessage() {
@@ -169,24 +313,9 @@ void WriteTagMessage() {
     WriteLine(" file...");
 }
 
-bool BeginsWithId3v2() {
-    std::uint8_t head[3];
-    if (target.size < static_cast<off_t>(sizeof head)) {
-        return false;
-    }
-    ssize_t got;
-    do {
-        got = pread(target.handle, head, sizeof head, 0);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        StopWithRunTimeError(errno, "TagFile");
-    }
-    return got == sizeof head && std::memcmp(head, "ID3", 3) == 0;
-}
-
 void CountTagged() {
     ++Counts.tagged;
-    if (BeginsWithId3v2()) {
+    if (BeginsWithId3v2(target.head, target.headLength)) {
         ++Counts.withId3v2;
     }
 }
@@ -198,37 +327,15 @@ void PreviewTarget(bool hasTag) {
     CountTagged();
 }
 
-// Opened and checked, or openResult tells why not.
-bool OpenCheckedTarget() {
-    openResult = OpenTarget();
-    if (openResult != 0) {
-        return false;
-    }
-    openResult = CheckTarget();
-    if (openResult != 0) {
-        CloseTarget();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ProbeTag() {
     if (target.size < tagSize) {
         return false;
     }
-    ssize_t got;
-    do {
-        got = pread(target.handle, target.storedTag, tagSize, target.size - tagSize);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        StopWithRunTimeError(errno, "ProbeTag");
-    }
-    if (got < tagSize) {
-        StopWithRunTimeError(shortReadError, "ProbeTag");
-    }
-    return std::memcmp(target.storedTag, "TAG", 3) == 0;
+    ReadLastTagBytes(target.storedTag);
+    return std::memcmp(target.storedTag, "TAG", 3) == 0 &&
+           !IsApeFooter(target.storedTag + tagSize - apeFooterSize, target.size);
 }
 
 void WriteTag(bool hasTag) {
@@ -236,17 +343,17 @@ void WriteTag(bool hasTag) {
     ComposeTag(tag, hasTag);
     WriteTagMessage();
     off_t position = hasTag ? target.size - tagSize : target.size;
-    ssize_t written = WriteAt(tag, position);
+    ssize_t written = WriteAt(tag, tagSize, position);
     if (written != tagSize) {
-        StopAfterFailedWrite(written, errno, !hasTag);
+        StopAfterFailedWrite(written, errno, hasTag);
     }
 }
 
 namespace {
 
-// While "Confirm" waited, another program may have replaced, cut or
-// rewritten the file: it is written only if the name still leads to it, its
-// size is the same and it still ends in a tag, whose bytes are read afresh.
+// While "Confirm" waited, another program may have replaced, cut, rewritten
+// or write-protected the file: it is written only if the name still leads to
+// it and its size, its mode and all 128 bytes of its tag are as they were.
 bool StillTheFileAskedAbout() {
     struct stat now;
     struct stat named;
@@ -254,16 +361,16 @@ bool StillTheFileAskedAbout() {
         StopWithRunTimeError(errno, "TagFile");
     }
     if (stat(CurrentPath().text, &named) != 0 || named.st_dev != now.st_dev ||
-        named.st_ino != now.st_ino || now.st_size != target.size) {
+        named.st_ino != now.st_ino || now.st_size != target.size || now.st_mode != target.mode) {
         return false;
     }
-    return ProbeTag();
+    std::uint8_t tagNow[tagSize];
+    ReadLastTagBytes(tagNow);
+    return std::memcmp(tagNow, target.storedTag, tagSize) == 0;
 }
 
 void ReportChangedTarget() {
-    WriteText("File changed meanwhile! (");
-    WriteCurrentName();
-    WriteLine(")");
+    ReportTarget("File changed meanwhile!");
     ++Counts.changed;
 }
 
@@ -283,12 +390,15 @@ void OverwriteIfConfirmed() {
 
 void TagFile() {
     if (!OpenCheckedTarget()) {
-        ReportOpenError();
+        ReportUnopenedTarget();
         CountOpenFailure();
         return;
     }
+    ReadHead();
     bool hasTag = ProbeTag();
-    if (Options.dryRun) {
+    if (!Options.anyFile && !LooksLikeMpegAudio(hasTag)) {
+        ReportNotMp3();
+    } else if (Options.dryRun) {
         PreviewTarget(hasTag);
     } else if (hasTag) {
         OverwriteIfConfirmed();

@@ -35,6 +35,7 @@ struct OptionCase {
     bool dryRun;
     bool encodingGiven;
     DescriptionEncoding encoding;
+    bool anyFile = false;
 };
 
 void PrintTo(const OptionCase& c, std::ostream* out) {
@@ -51,6 +52,7 @@ TEST_P(OptionTest, ReadsEveryOptionInAnyOrder) {
     EXPECT_EQ(options.dryRun, c.dryRun);
     EXPECT_EQ(options.encodingGiven, c.encodingGiven);
     EXPECT_EQ(options.encoding, c.encoding);
+    EXPECT_EQ(options.anyFile, c.anyFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true,
                    CodePage437Text},
+        OptionCase{"--any-file",
+                   {"--any-file", "-n", "list.txt"},
+                   "list.txt",
+                   false,
+                   true,
+                   false,
+                   ReadAsBytes,
+                   true},
         OptionCase{"an option after the path still counts",
                    {"list.txt", "--dry-run"},
                    "list.txt",
@@ -145,7 +155,8 @@ TEST(CommandLine, HelpNamesEveryOptionWithAnExample) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* text :
          {"--long-names", "coltag -l tracks.txt", "--dry-run", "coltag -n tracks.txt",
-          "--encoding NAME", "coltag --encoding latin1 tracks.txt"}) {
+          "--encoding NAME", "coltag --encoding latin1 tracks.txt", "--any-file",
+          "coltag --any-file tracks.txt"}) {
         EXPECT_NE(run.printed.find(text), std::string::npos) << text;
     }
 }

@@ -312,8 +312,8 @@ TEST(Driver, PrefixAndSuffixAreTypedAroundEveryName) {
         }
     });
     ASSERT_EQ(run.exitCode, 0) << run.printed;
-    EXPECT_EQ(folder.Read("t1.mp3").size(), 300u + 128u);
-    EXPECT_EQ(folder.Read("t2.mp3").size(), 300u + 128u);
+    EXPECT_EQ(folder.Read("t1.mp3").size(), Mp3Body('1').size() + 128u);
+    EXPECT_EQ(folder.Read("t2.mp3").size(), Mp3Body('2').size() + 128u);
     EXPECT_EQ(Trimmed(Row(run, 3)), "Tagging t1.mp3 file...");
 }
 
@@ -484,7 +484,7 @@ std::string SomeMissing(int number) {
     if (number == 5 || number == 17) {
         return "";
     }
-    return (number == 2 || number == 11 ? "ID3" : "") + Mp3Body('m');
+    return (number == 2 || number == 11 ? id3v2Tag : "") + Mp3Body('m');
 }
 
 std::string AllTaggedAlready(int) {

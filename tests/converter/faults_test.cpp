@@ -111,7 +111,8 @@ TEST(FileSizeLimit, StopsWithError027AndWritesNothing) {
     folder.Write("a.mp3", Mp3Body('m'));
     ChildRun run = RunProgram(folder, {"list.txt"}, [] {
         std::signal(SIGXFSZ, SIG_DFL);
-        rlimit limit{300, 300};
+        rlim_t size = Mp3Body('m').size();
+        rlimit limit{size, size};
         setrlimit(RLIMIT_FSIZE, &limit);
         PushFilenameBlock(5, 1, 1);
         PushKeyStroke(KeyEnter);
@@ -149,6 +150,17 @@ void OverwriteTheTag() {
     std::fputs("XYZ", file);
     std::fclose(file);
 }
+// Another tagger's title in the same 128 bytes: the size stays, and so does
+// "TAG".
+void RewriteTheTagAtTheSameSize() {
+    std::FILE* file = std::fopen("b.mp3", "r+b");
+    std::fseek(file, -125, SEEK_END);
+    std::fputs("New", file);
+    std::fclose(file);
+}
+void WriteProtect() {
+    EXPECT_EQ(chmod("b.mp3", 0444), 0);
+}
 void Nothing() {}
 
 class ChangedTargetTest : public testing::TestWithParam<ChangeCase> {};
@@ -184,6 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"replaced by rename: neither file written", ReplaceByRename, false,
                                "replacement"},
                     ChangeCase{"its tag overwritten by another program", OverwriteTheTag, false,
-                               Mp3Body('m') + "XYZ" + storedTag.substr(3)}));
+                               Mp3Body('m') + "XYZ" + storedTag.substr(3)},
+                    ChangeCase{"its tag rewritten at the same size by another tagger",
+                               RewriteTheTagAtTheSameSize, false,
+                               Mp3Body('m') + "TAGNew" + storedTag.substr(6)},
+                    ChangeCase{"write-protected meanwhile", WriteProtect, false,
+                               Mp3Body('m') + storedTag}));
 
 }  // namespace

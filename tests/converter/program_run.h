@@ -11,6 +11,7 @@
 
 #include "console/input_event.h"
 #include "converter/driver.h"
+#include "tests/converter/audio_fixtures.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -62,8 +63,9 @@ inline std::string Unwrapped(const std::string& printed) {
     return text;
 }
 
+// Two MPEG audio frames, their bytes after the header all fill.
 inline std::string Mp3Body(char fill) {
-    return std::string(300, fill);
+    return MpegFrames(2, fill);
 }
 
 inline std::string Padded(const std::string& text, std::size_t width) {

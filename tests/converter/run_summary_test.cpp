@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Target { Plain, Missing, ReadOnly, Tagged, Id3v2 };
+enum class Target { Plain, Missing, ReadOnly, Tagged, Id3v2, Text, Fifo };
 
 struct SummaryCase {
     const char* note;
@@ -43,7 +43,13 @@ void WriteTargets(const TempFolder& folder, const std::vector<Target>& targets) 
                 folder.Write(name, Mp3Body('m') + storedTag);
                 break;
             case Target::Id3v2:
-                folder.Write(name, "ID3\x03" + Mp3Body('m'));
+                folder.Write(name, id3v2Tag + Mp3Body('m'));
+                break;
+            case Target::Text:
+                folder.Write(name, "notes, not music\n");
+                break;
+            case Target::Fifo:
+                mkfifo(folder.File(name).c_str(), 0644);
                 break;
         }
     }
@@ -108,6 +114,26 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {"File is read only! (c.mp3)", "3 files tagged, 1 read only."},
                     2},
+        SummaryCase{"a file that is not MP3 is a failure",
+                    {Target::Plain, Target::Text, Target::Plain, Target::Text},
+                    {},
+                    false,
+                    {"Not an MP3 file! (b.mp3)", "Not an MP3 file! (d.mp3)",
+                     "2 files tagged, 2 not MP3 files."},
+                    2},
+        SummaryCase{"--any-file tags it",
+                    {Target::Plain, Target::Text, Target::Plain, Target::Plain},
+                    {"--any-file"},
+                    false,
+                    {"Tagging b.mp3 file...", "4 files tagged."},
+                    0},
+        SummaryCase{"a name that opens no file to tag is a failure",
+                    {Target::Plain, Target::Fifo, Target::Text, Target::Plain},
+                    {},
+                    false,
+                    {"Not a regular file! (b.mp3)", "Not an MP3 file! (c.mp3)",
+                     "2 files tagged, 1 not an MP3 file, 1 could not be opened."},
+                    2},
         SummaryCase{"a tag kept in Confirm is no failure",
                     {Target::Plain, Target::Tagged, Target::Plain, Target::Plain},
                     {},
@@ -148,7 +174,7 @@ TEST(Summary, DryRunLeavesEveryFileAsItWas) {
     EXPECT_EQ(run.exitCode, 0) << run.printed;
     EXPECT_EQ(folder.Read("a.mp3"), Mp3Body('m'));
     EXPECT_EQ(folder.Read("b.mp3"), Mp3Body('m') + storedTag);
-    EXPECT_EQ(folder.Read("c.mp3"), "ID3\x03" + Mp3Body('m'));
+    EXPECT_EQ(folder.Read("c.mp3"), id3v2Tag + Mp3Body('m'));
     EXPECT_NE(run.printed.find("Dry run, nothing was written: 4 files would be tagged."),
               std::string::npos)
         << run.printed;
@@ -190,7 +216,7 @@ TEST(Summary, ANameCutShortPointsToLongNames) {
             "Names not found may be cut to 13 characters: --long-names keeps them whole.";
         if (longNames) {
             EXPECT_EQ(run.exitCode, 0) << run.printed;
-            EXPECT_EQ(folder.Read(name).size(), 300u + 128u);
+            EXPECT_EQ(folder.Read(name).size(), Mp3Body('m').size() + 128u);
             EXPECT_EQ(run.printed.find(hint), std::string::npos);
         } else {
             EXPECT_EQ(run.exitCode, 2) << run.printed;

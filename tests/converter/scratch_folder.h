@@ -18,6 +18,7 @@
 #include "description/description_encoding.h"
 #include "description/description_file.h"
 #include "selector/screen_region.h"
+#include "tests/converter/audio_fixtures.h"
 #include "tests/support/temp_folder.h"
 
 // Bytes as the columns of a list read as bytes: each byte its code.
@@ -63,11 +64,13 @@ inline std::string ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Bytes that stand in for audio: many byte values, but never a "T".
+// Bytes that stand in for audio: MPEG frames cut to size, many byte values
+// after each frame's header, but never a "T".
 inline std::string AudioBytes(int size) {
     std::string bytes;
     for (int i = 0; i < size; ++i) {
-        char byte = static_cast<char>(i % 251);
+        int inFrame = i % mpegFrameSize;
+        char byte = inFrame < 4 ? mpegFrameHeader[inFrame] : static_cast<char>(i % 251);
         bytes += byte == 'T' ? '\0' : byte;
     }
     return bytes;

@@ -58,7 +58,7 @@ TEST_P(LookupTest, TagsTheFileTheFolderHolds) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.printed;
     for (const std::string& name : c.files) {
         bool tagged = std::find(c.tagged.begin(), c.tagged.end(), name) != c.tagged.end();
-        EXPECT_EQ(folder.Read(name).size(), tagged ? 428u : 300u) << name;
+        EXPECT_EQ(folder.Read(name).size(), Mp3Body('m').size() + (tagged ? 128u : 0u)) << name;
     }
     for (const std::string& line : c.printed) {
         EXPECT_NE(run.printed.find(line + "\n"), std::string::npos) << line << "\n" << run.printed;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/converter/audio_fixtures.h"
 #include "tests/support/pty_run.h"
 #include "tests/support/stream_feed.h"
 #include "tests/support/temp_folder.h"
@@ -708,7 +709,7 @@ TEST_P(InterruptedPass, EndsAfterTheFileInHandWithWhatWasDone) {
         GTEST_SKIP() << "strace is not installed";
     }
     TempFolder folder;
-    const std::string body(300, 'm');
+    const std::string body = MpegFrames(2, 'm');
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
         folder.Write(name, body);
     }
@@ -777,10 +778,11 @@ class StepsAfterFrames : public testing::TestWithParam<StepKeys> {};
 TEST_P(StepsAfterFrames, NoKeySentAfterAFrameIsLost) {
     const StepKeys& keys = GetParam();
     const std::string letters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string audio = MpegFrames(1, 'a');
     TempFolder folder;
     for (std::size_t length = 1; length <= letters.size(); ++length) {
-        folder.Write(letters.substr(length - 1, 1), "audio");
-        folder.Write(letters.substr(0, length), "audio");
+        folder.Write(letters.substr(length - 1, 1), audio);
+        folder.Write(letters.substr(0, length), audio);
     }
     PtyOptions options = RunOnList(folder, letters + "\n");
     PtyRun run;
@@ -807,7 +809,8 @@ TEST_P(StepsAfterFrames, NoKeySentAfterAFrameIsLost) {
         keys.widens ? letters.substr(0, width) : letters.substr(width - 1, 1);
     for (std::size_t length = 1; length <= letters.size(); ++length) {
         for (const std::string& name : {letters.substr(length - 1, 1), letters.substr(0, length)}) {
-            EXPECT_EQ(folder.Read(name).size(), name == expected ? 5u + 128u : 5u) << name;
+            EXPECT_EQ(folder.Read(name).size(), audio.size() + (name == expected ? 128u : 0u))
+                << name;
         }
     }
     ClosePty(run);

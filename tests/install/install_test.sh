@@ -54,8 +54,9 @@ expect() {  # offers, words...
 # shellcheck source=/dev/null
 source "$root/usr/share/bash-completion/completions/coltag"
 complete -p coltag | grep -q -- '-F _coltag' || fail "no completion for coltag"
-expect "-l -n --long-names --dry-run --encoding --help --version --" coltag -
+expect "-l -n --long-names --dry-run --encoding --any-file --help --version --" coltag -
 expect "--long-names" coltag --lo
+expect "--any-file" coltag --an
 expect "utf-8 latin1 cp437" coltag --encoding ""
 expect "latin1" coltag -n --encoding L
 expect "cp437" coltag --encoding = c

@@ -19,6 +19,7 @@
 #include "console/console.h"
 #include "console/pc_keyboard.h"
 #include "converter/driver.h"
+#include "tests/converter/audio_fixtures.h"
 #include "tests/support/headless_device.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/temp_folder.h"
@@ -213,7 +214,8 @@ void DriveRun(int lastRow) {
 TEST(WindowRun, DrivenBySdlEventsTagsTheFile) {
     TempFolder folder;
     folder.Write("list.txt", "a.mp3 Tune\n");
-    folder.Write("a.mp3", std::string(3000, 'm'));
+    const std::string audio = MpegFrames(8, 'm');
+    folder.Write("a.mp3", audio);
     pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.path.c_str()) != 0) {
@@ -233,8 +235,8 @@ TEST(WindowRun, DrivenBySdlEventsTagsTheFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::string tagged = folder.Read("a.mp3");
-    ASSERT_EQ(tagged.size(), 3000u + 128u);
-    EXPECT_EQ(tagged.substr(3000, 7), "TAGTune");
+    ASSERT_EQ(tagged.size(), audio.size() + 128u);
+    EXPECT_EQ(tagged.substr(audio.size(), 7), "TAGTune");
     std::string reader =
         "/usr/bin/python3 -c \"from mutagen.id3 import ID3; import sys; "
         "sys.exit(0 if str(ID3('" +
@@ -256,7 +258,7 @@ TEST(WindowRun, LeavesEveryLineOnStandardOutput) {
     for (int number = 1; number <= fileCount; ++number) {
         std::string name = "tr_" + std::string(number < 10 ? "0" : "") + std::to_string(number);
         list += name + " Tune\n";
-        folder.Write(name, std::string(3000, 'm'));
+        folder.Write(name, MpegFrames(8, 'm'));
         reports += "Tagging " + name + " file...\n";
     }
     folder.Write("list.txt", list);
