@@ -12,13 +12,13 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "converter/audio_check.h"
 #include "converter/command_line.h"
 #include "converter/confirm_overwrite.h"
 #include "converter/driver.h"
 #include "converter/field_set.h"
 #include "converter/run_summary.h"
 #include "converter/tag_preview.h"
+#include "tags/audio_check.h"
 
 PositionedWrite tagWrite = pwrite;
 

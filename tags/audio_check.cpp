@@ -1,5 +1,5 @@
 // Recognising MPEG audio and the tags around it from a few of a file's bytes.
-#include "converter/audio_check.h"
+#include "tags/audio_check.h"
 
 #include <cstring>
 
