@@ -7,8 +7,9 @@
 
 #include "console/bounded_text.h"
 
-// Result of the last open: 0 success, otherwise the system's error code
-// (5 access denied, 2 not found).
+// Result of the last open: 0 success, otherwise why not: for the description
+// the system's error code, 2 not found or 5 access denied among them; for a
+// target the codes of tags/tag_target.h.
 extern std::uint8_t openResult;
 // The current target's name: the bytes handed to the file system.
 extern BoundedText<255> currentName;

@@ -9,13 +9,12 @@
 #include "converter/command_line.h"
 #include "converter/driver.h"
 #include "converter/target_name.h"
+#include "tags/tag_target.h"
 
 TaggingCounts Counts;
 
 namespace {
 
-constexpr int notFound = 2;
-constexpr int accessDenied = 5;
 constexpr int someNotTagged = 2;
 
 std::string Files(int count) {
@@ -80,9 +79,9 @@ void WriteSummaryLine(const std::string& line) {
 }  // namespace
 
 void CountOpenFailure() {
-    if (openResult == accessDenied) {
+    if (openResult == targetReadOnly) {
         ++Counts.readOnly;
-    } else if (openResult == notFound) {
+    } else if (openResult == targetNotFound) {
         ++Counts.notFound;
         Counts.cutNameNotFound = Counts.cutNameNotFound || nameMayBeCut;
     } else {

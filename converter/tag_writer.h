@@ -1,16 +1,10 @@
-// The ID3v1 tag writer: the last 128 bytes of a target file, "TAG" and the
-// title, artist, album, year and comment fields filled with spaces, then the
-// genre byte. A tag is written whole with one positioned write, or not at all.
+// The ID3v1 tag writer: the run's handling of each file the list names. The
+// tag's bytes and the file's reads and writes are the tags folder's
+// (id3v1_tag.h, tag_target.h); ProbeTag is there too.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
-#include <cstdint>
-
-inline constexpr int tagSize = 128;
-// The genre that the ID3v1 genre list calls Other, given to every new tag.
-inline constexpr std::uint8_t newTagGenre = 12;
+#include "tags/id3v1_tag.h"
+#include "tags/tag_target.h"
 
 // Tags the regular file named currentName: a new tag appended to an untagged
 // file (behind an APE tag that ends it, too), or, once ConfirmOverwrite
@@ -27,18 +21,6 @@ inline constexpr std::uint8_t newTagGenre = 12;
 // an overwrite are written back.
 void TagFile();
 
-// For the target TagFile has open: reads its last 128 bytes, which are kept
-// for an overwrite, and tells whether they are an ID3v1 tag: they begin with
-// "TAG" and are no part of an APE tag that ends the file.
-bool ProbeTag();
-
 // For the target TagFile has open: the "Tagging " line, then the tag written
 // over the stored one (hasTag) or appended.
 void WriteTag(bool hasTag);
-
-// The positioned write that puts tag bytes into the target: pwrite, unless a
-// test puts a write in its place that fails or comes out short as a full
-// disk or quota would.
-using PositionedWrite = ssize_t (*)(int handle, const void* bytes, std::size_t count,
-                                    off_t position);
-extern PositionedWrite tagWrite;
