@@ -67,9 +67,16 @@ bool EnterRawMode() {
     return true;
 }
 
+// The handlers take no SA_RESTART, and a signal that comes while the output
+// drains must not leave the terminal raw.
+void SetModeAfterOutput(const termios& mode) {
+    while (tcsetattr(keysHandle, TCSADRAIN, &mode) != 0 && errno == EINTR) {
+    }
+}
+
 void LeaveRawMode() {
     if (rawModeOn) {
-        tcsetattr(keysHandle, TCSADRAIN, &savedMode);
+        SetModeAfterOutput(savedMode);
         rawModeOn = false;
     }
 }
