@@ -126,17 +126,16 @@ void ApplyExtendedKey(AffixPart& current, int& count) {
 
 }  // namespace
 
-void EditNameAffixes() {
+void EditNameAffixes(const NameAffixes& start) {
     TakeSnapshot(editorSnapshot);
     ResetDialog(Dialog);
     LoadDisplayGlyphs(false);
     FillAffixDialog(Dialog);
     RunDialog(Dialog, false);
 
-    Affixes.prefix.Clear();
-    Affixes.suffix.Clear();
+    Affixes = start;
     AffixPart current = PrefixPart;
-    int count = 0;
+    int count = Affixes.prefix.Length();
     do {
         DrawAffixLine();
         PlaceCursor(current, count);

@@ -1,6 +1,7 @@
 // The command line and the help text.
 #include "converter/command_line.h"
 
+#include <iterator>
 #include <string>
 
 #include "console/console.h"
@@ -8,6 +9,8 @@
 RunOptions Options;
 
 namespace {
+
+bool overwriteGiven = false;
 
 constexpr std::string_view helpText =
     R"(Usage: coltag [options] description_file
@@ -36,6 +39,20 @@ Options:
                              ID3v2 tag or MPEG frames at its start, or an ID3v1
                              or APE tag at its end)
                                coltag --any-file tracks.txt
+  --save-layout FILE         after the last selection, keep the blocks, the
+                             prefix and suffix and the options above in FILE
+                               coltag --save-layout rock.layout tracks.txt
+  --layout FILE              start every selection from the block FILE keeps,
+                             and Expand filename from its prefix and suffix
+                             (Enter accepts each); "last" is the layout of the
+                             last completed run
+                               coltag --layout rock.layout tracks.txt
+  -b, --batch                with --layout: no screen, no keys; the blocks are
+                             applied and the lines of the run printed
+                               coltag --layout rock.layout -b tracks.txt
+  --overwrite=WHEN           a stored tag: ask (in a batch refused), all
+                             (overwrite) or none (keep; a batch's default)
+                               coltag --layout rock.layout -b --overwrite=all t.txt
   --help, --version          this text, or the version
 
 Marking a block:
@@ -60,7 +77,11 @@ Confirm dialog: Enter overwrite, ESC leave the tag; Space or Alt+A ticks
 Ctrl+C ends the run, Ctrl+Z suspends it.
 F1 shows the keys of the step: a selection, Expand filename or Confirm.
 
-Exit codes: 0 done, 1 nothing could start (or ESC on Filename), 2 a named file
+A completed run keeps its layout in $XDG_STATE_HOME/coltag/last.layout
+(~/.local/state/coltag/last.layout).
+
+Exit codes: 0 done, 1 nothing could start (or ESC on Filename, or a layout
+refused), 2 a named file
 could not be tagged (not found, read only, not an MP3 file or not to be
 opened), 130 Ctrl+C.
 
@@ -95,22 +116,80 @@ void TakeShortOptions(std::string_view letters, RunOptions& options) {
             options.longNames = true;
         } else if (letter == 'n') {
             options.dryRun = true;
+        } else if (letter == 'b') {
+            options.batch = true;
         } else {
             UsageError("unknown option '-" + std::string(1, letter) + "'");
         }
     }
 }
 
+constexpr std::string_view overwriteNames[] = {"ask", "all", "none"};
+
+void TakeOverwrite(std::string_view name, RunOptions& options) {
+    for (std::size_t k = 0; k < std::size(overwriteNames); ++k) {
+        if (name == overwriteNames[k]) {
+            options.overwrite = static_cast<std::uint8_t>(k);
+            return;
+        }
+    }
+    UsageError("--overwrite is ask, all or none, not '" + std::string(name) + "'");
+}
+
+// An option that takes a value, as --name=VALUE or --name VALUE; false when
+// argument is not that option. index moves past a separate value.
+bool TakeValue(std::string_view name, int& index, int argumentCount, char** arguments,
+               std::string_view& value) {
+    std::string_view argument = arguments[index];
+    if (argument.starts_with(name) && argument.size() > name.size() &&
+        argument[name.size()] == '=') {
+        value = argument.substr(name.size() + 1);
+        return true;
+    }
+    if (argument != name) {
+        return false;
+    }
+    if (index + 1 >= argumentCount) {
+        UsageError(std::string(name) + " needs a value");
+    }
+    value = arguments[++index];
+    return true;
+}
+
+// The options with a value of their own; false when argument is none.
+bool TakeValueOption(int& index, int argumentCount, char** arguments, RunOptions& options) {
+    std::string_view value;
+    if (TakeValue("--layout", index, argumentCount, arguments, value)) {
+        options.layoutPath = value;
+    } else if (TakeValue("--save-layout", index, argumentCount, arguments, value)) {
+        options.saveLayoutPath = value;
+    } else if (TakeValue("--overwrite", index, argumentCount, arguments, value)) {
+        TakeOverwrite(value, options);
+        overwriteGiven = true;
+    } else {
+        return false;
+    }
+    if (value.empty()) {
+        UsageError(std::string(arguments[index]) + " needs a value");
+    }
+    return true;
+}
+
 // The option at arguments[index]; returns the index of its last argument.
 int TakeOption(int index, int argumentCount, char** arguments, RunOptions& options) {
     std::string_view argument = arguments[index];
     AnswerInformationRequest(argument);
+    if (TakeValueOption(index, argumentCount, arguments, options)) {
+        return index;
+    }
     if (argument == "--long-names") {
         options.longNames = true;
     } else if (argument == "--dry-run") {
         options.dryRun = true;
     } else if (argument == "--any-file") {
         options.anyFile = true;
+    } else if (argument == "--batch") {
+        options.batch = true;
     } else if (argument.starts_with("--encoding=")) {
         TakeEncoding(argument.substr(11), options);
     } else if (argument == "--encoding") {
@@ -126,6 +205,19 @@ int TakeOption(int index, int argumentCount, char** arguments, RunOptions& optio
     return index;
 }
 
+// A batch has no screen to ask on.
+void CheckBatch(const RunOptions& options) {
+    if (!options.batch) {
+        return;
+    }
+    if (options.layoutPath.empty()) {
+        UsageError("--batch needs --layout FILE");
+    }
+    if (overwriteGiven && options.overwrite == 0) {
+        UsageError("--overwrite=ask needs a screen; a batch takes all or none");
+    }
+}
+
 bool IsOption(std::string_view argument) {
     return argument.size() > 1 && argument[0] == '-';
 }
@@ -138,6 +230,7 @@ bool IsOption(std::string_view argument) {
 void ReadCommandLine(int argumentCount, char** arguments, RunOptions& options) {
     bool optionsEnded = false;
     bool pathGiven = false;
+    overwriteGiven = false;
     for (int index = 1; index < argumentCount; ++index) {
         std::string_view argument = arguments[index];
         if (!optionsEnded && argument == "--") {
@@ -149,4 +242,14 @@ void ReadCommandLine(int argumentCount, char** arguments, RunOptions& options) {
             pathGiven = true;
         }
     }
+    if (options.batch && !overwriteGiven) {
+        options.overwrite = 2;
+    }
+    CheckBatch(options);
+}
+
+bool BatchRequested(int argumentCount, char** arguments) {
+    RunOptions options;
+    ReadCommandLine(argumentCount, arguments, options);
+    return options.batch;
 }

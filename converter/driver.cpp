@@ -7,7 +7,9 @@
 #include "console/console.h"
 #include "converter/affix_editor.h"
 #include "converter/command_line.h"
+#include "converter/confirm_overwrite.h"
 #include "converter/field_scanning.h"
+#include "converter/layout_file.h"
 #include "converter/run_summary.h"
 #include "converter/target_name.h"
 #include "description/description_encoding.h"
@@ -53,6 +55,19 @@ constexpr SelectionStep selectionSteps[] = {
     EndProgram(1);
 }
 
+// The layout the run starts from (--layout), once read: its blocks placed on
+// the list, and its affixes.
+struct StartLayout {
+    bool given = false;
+    std::string path;
+    Layout layout;
+    bool encodingTaken = false;  // the list is read in the layout's encoding
+    FieldSet placed;
+    NameAffixes affixes;
+};
+
+StartLayout startLayout;
+
 void WriteBanner() {
     WriteLine(bannerTitle);
     WriteLine(bannerYear);
@@ -91,7 +106,90 @@ void OpenDescription(std::string_view path) {
     }
 }
 
+// Before anything is written: the layout is not one, or does not fit.
+[[noreturn]] void RefuseLayout(const std::string& problem) {
+    WriteText("Layout refused! (");
+    WriteUtf8(startLayout.path);
+    WriteUtf8(": " + problem);
+    WriteLine(")");
+    SetForeground(7);
+    EndProgram(1);
+}
+
+std::string EncodingName(DescriptionEncoding encoding) {
+    switch (encoding) {
+        case Utf8Text:
+            return "utf-8";
+        case Latin1Text:
+            return "latin1";
+        case CodePage437Text:
+            return "cp437";
+        default:
+            return "bytes";
+    }
+}
+
+// --layout: read and checked before the list is opened. Its options shape
+// the run: its --long-names adds to the command line's, and its --encoding
+// reads the list unless the command line names the same.
+void LoadStartLayout() {
+    if (Options.layoutPath.empty()) {
+        return;
+    }
+    startLayout.given = true;
+    startLayout.path =
+        Options.layoutPath == "last" ? LastLayoutPath() : std::string(Options.layoutPath);
+    std::string problem;
+    if (startLayout.path.empty()) {
+        startLayout.path = "last";
+        RefuseLayout("neither XDG_STATE_HOME nor HOME is set");
+    }
+    if (!LoadLayout(startLayout.path, startLayout.layout, problem)) {
+        RefuseLayout(problem);
+    }
+    const Layout& layout = startLayout.layout;
+    Options.longNames = Options.longNames || layout.longNames;
+    if (!layout.encodingGiven) {
+        return;
+    }
+    if (Options.encodingGiven && Options.encoding != layout.encoding) {
+        RefuseLayout("made for " + EncodingName(layout.encoding) + ", the list is read in " +
+                     EncodingName(Options.encoding));
+    }
+    Options.encodingGiven = true;
+    Options.encoding = layout.encoding;
+    startLayout.encodingTaken = true;
+}
+
+// Lines as the passes count them.
+int CountDescriptionLines() {
+    RewindDescriptionFile();
+    DescriptionLineBytes bytes;
+    int count = 0;
+    do {
+        ReadDescriptionLine(bytes);
+        ++count;
+    } while (!DescriptionAtEnd());
+    RewindDescriptionFile();
+    return count;
+}
+
+void PlaceStartLayout() {
+    if (!startLayout.given) {
+        return;
+    }
+    std::string problem;
+    if (!PlaceLayout(startLayout.layout, CountDescriptionLines(), startLayout.placed,
+                     startLayout.affixes, problem)) {
+        RefuseLayout(problem);
+    }
+}
+
 [[noreturn]] void RefuseAsUtf8(const Utf8Survey& survey) {
+    if (startLayout.encodingTaken) {
+        RefuseLayout("made for utf-8, the list is not UTF-8 at line " +
+                     std::to_string(survey.badLine) + ", byte " + std::to_string(survey.badColumn));
+    }
     WriteText("Not valid UTF-8! (");
     WriteDescriptionPath();
     WriteLine(", line " + std::to_string(survey.badLine) + ", byte " +
@@ -139,8 +237,44 @@ std::uint8_t WidthLimit(const SelectionStep& step) {
     return filename && Options.longNames ? longNameWidthLimit : step.widthLimit;
 }
 
+// A field the layout skipped is skipped again; the others start from the
+// layout's block, which over the Filename rows follows the rows just marked.
+// The rows the layout keeps for the step's field; the Filename's are its own.
+FieldRows LayoutRows(const SelectionStep& step) {
+    if (step.previous == nullptr) {
+        return FieldRows::FilenameRows;
+    }
+    return startLayout.layout.fields[&step - selectionSteps - 1].rows;
+}
+
+void SetLayoutRectangle(const SelectionStep& step) {
+    ScreenRegion& region = Fields.*step.region;
+    region = startLayout.placed.*step.region;
+    if (step.previous != nullptr && LayoutRows(step) == FieldRows::FilenameRows) {
+        region.topRow = Fields.filenameRegion.topRow;
+        region.bottomRow = Fields.filenameRegion.bottomRow;
+    }
+}
+
+// The layout's single row starts as one; everything else as the step says.
+SelectionMode StartMode(const SelectionStep& step) {
+    if (!startLayout.given) {
+        return step.mode;
+    }
+    FieldRows rows = LayoutRows(step);
+    return rows == FieldRows::LineFromTop || rows == FieldRows::LineFromEnd ? SingleRow : step.mode;
+}
+
+bool LayoutSkips(const SelectionStep& step) {
+    return startLayout.given && LayoutRows(step) == FieldRows::Skipped;
+}
+
 void SetStartRectangle(const SelectionStep& step) {
     ScreenRegion& region = Fields.*step.region;
+    if (startLayout.given) {
+        SetLayoutRectangle(step);
+        return;
+    }
     if (step.previous == nullptr) {
         region.leftColumn = region.rightColumn = 1;
         region.topRow = 1;
@@ -158,15 +292,19 @@ void AfterFilenameSelection() {
         SetForeground(7);
         EndProgram(1);
     }
-    EditNameAffixes();
+    EditNameAffixes(startLayout.affixes);
 }
 
 void RunSelections() {
     referenceRegion = &Fields.filenameRegion;
     for (const SelectionStep& step : selectionSteps) {
+        if (LayoutSkips(step)) {
+            Fields.*step.region = ScreenRegion{};
+            continue;
+        }
         ShowSelectionPrompt(step.label);
         SetStartRectangle(step);
-        SelectRegion(Fields.*step.region, step.mask, WidthLimit(step), step.mode);
+        SelectRegion(Fields.*step.region, step.mask, WidthLimit(step), StartMode(step));
         if (step.region == &FieldSet::filenameRegion) {
             AfterFilenameSelection();
         } else if (step.region != &FieldSet::yearRegion) {
@@ -197,6 +335,59 @@ void RunPasses() {
     EndProgram(exitCode);
 }
 
+Layout MarkedLayout(int lineCount) {
+    return LayoutOfMarking(Fields, Affixes, lineCount, Options.longNames, Options.encodingGiven,
+                           Options.encoding);
+}
+
+// A layout that cannot be written costs the run nothing else: a line says so.
+void WriteLayout(const std::string& path, const Layout& layout, bool makeFolders,
+                 std::string_view failure) {
+    std::string problem;
+    if (!SaveLayout(path, layout, makeFolders, problem)) {
+        WriteText(failure);
+        WriteUtf8(path + ": " + problem);
+        WriteLine(")");
+    }
+}
+
+// --save-layout, after the last selection.
+void SaveMarkedLayout() {
+    if (!Options.saveLayoutPath.empty()) {
+        WriteLayout(std::string(Options.saveLayoutPath), MarkedLayout(CountDescriptionLines()),
+                    false, "Layout not saved! (");
+    }
+}
+
+// A completed run with selections keeps its layout for --layout last; a
+// batch marked nothing and leaves it as it is.
+void KeepLastLayout() {
+    std::string path = LastLayoutPath();
+    if (!Options.batch && !path.empty()) {
+        WriteLayout(path, MarkedLayout(lineNumber), true, "Last layout not kept! (");
+    }
+}
+
+// The layout's blocks and affixes as if marked: no screen, no keys.
+void TakeStartLayout() {
+    Fields.filenameRegion = startLayout.placed.filenameRegion;
+    Fields.artistRegion = startLayout.placed.artistRegion;
+    Fields.titleRegion = startLayout.placed.titleRegion;
+    Fields.albumRegion = startLayout.placed.albumRegion;
+    Fields.commentRegion = startLayout.placed.commentRegion;
+    Fields.yearRegion = startLayout.placed.yearRegion;
+    Affixes = startLayout.affixes;
+}
+
+[[noreturn]] void RunBatch() {
+    TakeStartLayout();
+    KeepScreenForInterrupt();
+    SaveMarkedLayout();
+    RunPasses();
+    WriteSummary();
+    ShutDown(SummaryExitCode());
+}
+
 }  // namespace
 
 std::string_view OpenErrorText() {
@@ -219,12 +410,20 @@ void ColtagMain(int argumentCount, char** arguments) {
     InitDialogToolkit();
     ReadCommandLine(argumentCount, arguments, Options);
     PrepareDisplay();
-    WriteBanner();
+    if (!Options.batch) {
+        WriteBanner();
+    }
     if (Options.descriptionPath.empty()) {
         ShowUsage(argumentCount > 0 ? arguments[0] : "coltag");
     }
+    LoadStartLayout();
     OpenDescription(Options.descriptionPath);
     ChooseEncoding();
+    PlaceStartLayout();
+    OverwriteChoice = Options.overwrite;
+    if (Options.batch) {
+        RunBatch();
+    }
     SaveScreen();
     KeepScreenForInterrupt();
     MousePresent = true;
@@ -233,7 +432,9 @@ void ColtagMain(int argumentCount, char** arguments) {
     }
     ListDescription();
     RunSelections();
+    SaveMarkedLayout();
     RunPasses();
     WriteSummary();
+    KeepLastLayout();
     ShutDown(SummaryExitCode());
 }

@@ -54,13 +54,16 @@ expect() {  # offers, words...
 # shellcheck source=/dev/null
 source "$root/usr/share/bash-completion/completions/coltag"
 complete -p coltag | grep -q -- '-F _coltag' || fail "no completion for coltag"
-expect "-l -n --long-names --dry-run --encoding --any-file --help --version --" coltag -
+expect "-l -n -b --long-names --dry-run --encoding --any-file --layout --save-layout --batch --overwrite --help --version --" coltag -
 expect "--long-names" coltag --lo
 expect "--any-file" coltag --an
 expect "utf-8 latin1 cp437" coltag --encoding ""
 expect "latin1" coltag -n --encoding L
 expect "cp437" coltag --encoding = c
 expect "utf-8 latin1 cp437" coltag --encoding =
+expect "ask all none" coltag --overwrite =
+expect "none" coltag --layout x -b --overwrite n
+expect "last" coltag --layout l
 expect "" coltag list.txt ""
 expect "" coltag -- -
 echo "installed as expected"
