@@ -496,24 +496,54 @@ bool PlaceLayout(const Layout& layout, int lineCount, FieldSet& fields, NameAffi
     return true;
 }
 
+namespace {
+
+// A layout file is made as any new file is, whatever mkstemp's own mode.
+mode_t NewFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool WriteWhole(int handle, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t written = write(handle, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Written beside the old file under a name of its own, so that runs at the
+// same time never take each other's, then renamed over it in one step.
 bool SaveLayout(const std::string& path, const Layout& layout, bool makeFolders,
                 std::string& problem) {
     if (makeFolders) {
         MakeFolders(path);
     }
-    std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << LayoutText(layout);
-        out.close();
-        if (!out) {
-            problem = std::strerror(errno);
-            unlink(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::string temporary = path + ".XXXXXX";
+    int handle = mkstemp(temporary.data());
+    if (handle < 0) {
         problem = std::strerror(errno);
+        return false;
+    }
+    bool written = fchmod(handle, NewFileMode()) == 0 && WriteWhole(handle, LayoutText(layout)) &&
+                   fsync(handle) == 0;
+    int error = errno;
+    if (close(handle) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        problem = std::strerror(written ? errno : error);
         unlink(temporary.c_str());
         return false;
     }

@@ -1,12 +1,16 @@
 // Layout files: what a marking keeps, that the text reads back to the same
 // layout and places the same blocks again, and every way a text is refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "converter/layout_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -315,5 +319,48 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"a footer place beyond a short list",
                             Changed("\"line-from-end\": 1", "\"line-from-end\": 4"), 2,
                             "the year line 4 from the end is line -1, not 1 to 2"}));
+
+}  // namespace
+
+namespace {
+
+// Runs at the same time (a loop of batches sent to the background) keep the
+// last layout side by side: no save takes another's half-written file, and
+// the file left is always a whole layout.
+TEST(LayoutSaving, RunsAtTheSameTimeEachSaveWhole) {
+    TempFolder folder;
+    const std::string path = folder.File("last.layout");
+    Layout layout;
+    std::string problem;
+    ASSERT_TRUE(ReadLayoutText(validLayout, layout, problem)) << problem;
+    constexpr int writers = 4;
+    pid_t children[writers];
+    for (pid_t& child : children) {
+        child = fork();
+        if (child == 0) {
+            for (int round = 0; round < 200; ++round) {
+                std::string why;
+                if (!SaveLayout(path, layout, false, why)) {
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    Layout loaded;
+    EXPECT_TRUE(LoadLayout(path, loaded, problem)) << problem;
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~static_cast<unsigned>([] {
+                                         mode_t mask = umask(0);
+                                         umask(mask);
+                                         return mask;
+                                     }()));
+}
 
 }  // namespace
