@@ -30,7 +30,8 @@ struct SelectorState {
     std::uint8_t mask = 0;
     std::uint8_t widthLimit = 0;
     SelectionMode mode = FreeRectangle;
-    MouseState waitStart{};
+    // The mouse as the selector last saw it: a wait ends at any change since,
+    // also one that a look at the keys took in meanwhile.
     MouseState latest{};
     bool keyWaiting = false;
     bool rightShift = false;
@@ -93,10 +94,11 @@ int ReferenceBottomRow() {
     return referenceRegion->bottomRow;
 }
 
-void EnterSelector(ScreenRegion& region, const SelectorState& state) {
+void EnterSelector(ScreenRegion& region, SelectorState& state) {
     ToggleRegion(region, state.mask, false);
     region.active = 1;
     region.anchorRow = region.topRow;
+    state.latest = LastMouseState();
     while (KeyWaiting()) {
         GetKey();
     }
@@ -108,13 +110,27 @@ void EnterSelector(ScreenRegion& region, const SelectorState& state) {
 }
 
 void WaitForEvent(SelectorState& state) {
-    state.waitStart = ReadMouse();
-    do {
+    const MouseState start = state.latest;
+    for (;;) {
         LastKey = 0;
         state.latest = ReadMouse();
         state.keyWaiting = KeyWaiting();
         RefreshSelectionPrompt();
-    } while (!state.keyWaiting && !(MousePresent && state.latest != state.waitStart));
+        if (state.keyWaiting || (MousePresent && state.latest != start)) {
+            return;
+        }
+        AwaitInput();
+    }
+}
+
+// The first state that differs from last, each report seen on its own.
+MouseState NextMouseChange(const MouseState& last) {
+    MouseState now = ReadMouse();
+    while (now == last) {
+        AwaitInput();
+        now = ReadMouse();
+    }
+    return now;
 }
 
 void TakeKey(SelectorState& state) {
@@ -155,7 +171,7 @@ void DragWithMouse(ScreenRegion& region, SelectorState& state) {
     ToggleRegion(region, state.mask, false);
     ShowMouse();
     do {
-        state.latest = ReadMouse();
+        state.latest = NextMouseChange(state.latest);
         BeginRedraw(region, state);
         region.rightColumn = ColumnOfPixel(state.latest.x);
         region.bottomRow = RowOfPixel(state.latest.y);
@@ -167,10 +183,10 @@ void DragWithMouse(ScreenRegion& region, SelectorState& state) {
 
 // The release of the right button accepts.
 void AcceptOnRightRelease(SelectorState& state) {
-    do {
-        LastKey = enterKey;
-        state.latest = ReadMouse();
-    } while ((state.latest.buttons & rightButton) != 0);
+    LastKey = enterKey;
+    while ((state.latest.buttons & rightButton) != 0) {
+        state.latest = NextMouseChange(state.latest);
+    }
 }
 
 ShiftSide SideOf(const SelectorState& state) {
