@@ -47,7 +47,7 @@ Marking a block:
   Mouse                      drag with the left button; the right button accepts
   Enter                      accept
   ESC                        skip this field (on Filename: end the run)
-  Shift+ESC                  quit
+  Shift+ESC, F10             quit
 In terminals without the kitty keyboard protocol (xterm, VTE, tmux, the Linux
 console) the keys cannot tell left from right Shift, so:
   Shift+Cursor               is RightShift+Cursor
@@ -58,7 +58,8 @@ Backspace to delete, Enter to go on.
 Confirm dialog: Enter overwrite, ESC leave the tag; Space or Alt+A ticks
 "Accept choice for all files".
 Ctrl+C ends the run, Ctrl+Z suspends it.
-F1 shows the keys of the step: a selection, Expand filename or Confirm.
+F1 shows the keys of the step: a selection, Expand filename or Confirm;
+? does too in a selection and in Confirm.
 
 Exit codes: 0 done, 1 nothing could start (or ESC on Filename), 2 a named file
 could not be tagged (not found, read only, not an MP3 file or not to be

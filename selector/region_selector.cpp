@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint8_t enterKey = 13;
 constexpr std::uint8_t escapeKey = 27;
+constexpr std::uint8_t quitScanCode = 0x44;  // F10, as in mc
 constexpr std::uint8_t leftScan = 75;
 constexpr std::uint8_t rightScan = 77;
 constexpr std::uint8_t upScan = 72;
@@ -34,6 +35,7 @@ struct SelectorState {
     // also one that a look at the keys took in meanwhile.
     MouseState latest{};
     bool keyWaiting = false;
+    bool quit = false;  // F10 came
     bool rightShift = false;
     bool leftShift = false;
     int step = 1;
@@ -46,8 +48,8 @@ struct PixelRange {
     int maximum;
 };
 
-bool SelectionEnded() {
-    return LastKey == enterKey || LastKey == escapeKey;
+bool SelectionEnded(const SelectorState& state) {
+    return state.quit || LastKey == enterKey || LastKey == escapeKey;
 }
 
 void ToggleRegion(const ScreenRegion& region, std::uint8_t mask, bool waitForRetrace) {
@@ -376,24 +378,28 @@ void RunPass(ScreenRegion& region, SelectorState& state) {
     if (state.keyWaiting) {
         TakeKey(state);
     }
-    if (LastKey == 0) {
+    if (LastKey == helpCharacter) {
+        ShowHelp(region, state);
+    } else if (LastKey == 0) {
         if (state.keyWaiting) {
             LastKey = GetKey();
         }
         if (LastKey == helpScanCode) {
             ShowHelp(region, state);
+        } else if (LastKey == quitScanCode) {
+            state.quit = true;
         } else {
             MouseAction(region, state);
             KeyboardAction(region, state);
         }
     }
-    if (!SelectionEnded()) {
+    if (!SelectionEnded(state)) {
         DropTypeAhead();
     }
 }
 
 void LeaveSelector(ScreenRegion& region, const SelectorState& state) {
-    if (LastKey == escapeKey && (state.rightShift || state.leftShift)) {
+    if (state.quit || (LastKey == escapeKey && (state.rightShift || state.leftShift))) {
         RestoreScreen();
         WriteText("Interrupted by user...");
         EndProgram(0);
@@ -416,6 +422,6 @@ void SelectRegion(ScreenRegion& region, std::uint8_t mask, std::uint8_t widthLim
     EnterSelector(region, state);
     do {
         RunPass(region, state);
-    } while (!SelectionEnded());
+    } while (!SelectionEnded(state));
     LeaveSelector(region, state);
 }

@@ -484,13 +484,13 @@ TEST(KeysHint, NamesF1AndWhereNeededTheStandInsInRow26) {
         std::vector<std::string> notShown;
     };
     const HintCase cases[] = {
-        {"kitty, 26 rows", true, 26, {"F1=keys"}, {"Shift+arrow"}},
+        {"kitty, 26 rows", true, 26, {"F1/?=keys"}, {"Shift+arrow"}},
         {"press-only, 26 rows",
          false,
          26,
-         {"F1=keys", "Shift+arrow=RightShift", "Ctrl/Alt+arrow=LeftShift", "Alt+ESC=Shift+ESC"},
+         {"F1/?=keys", "Shift+arrow=RightShift", "Ctrl/Alt+arrow=LeftShift", "Alt+ESC=Shift+ESC"},
          {}},
-        {"press-only, 25 rows: no row for it", false, 25, {}, {"F1=keys"}},
+        {"press-only, 25 rows: no row for it", false, 25, {}, {"F1/?=keys"}},
     };
     for (const HintCase& c : cases) {
         SCOPED_TRACE(c.note);
