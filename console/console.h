@@ -136,11 +136,23 @@ struct MouseState {
 bool ResetMouse();
 void ShowMouse();
 void HideMouse();
-// The pointer and buttons now. When nothing has changed since the last look
-// at the terminal it may wait for it.
+// The pointer and buttons as the input that has come leaves them: takes in
+// the next report or key already there, if any, and never waits, so that a
+// press is seen at its own cell however soon the next report follows. A wait
+// for a change calls AwaitInput between looks that found none.
 MouseState ReadMouse();
+// The pointer and buttons as the looks so far left them, without a look at
+// the input: the state a wait for a change starts from.
+MouseState LastMouseState();
 void LimitMouseX(int minimum, int maximum);  // pixels; the pointer stays inside
 void LimitMouseY(int minimum, int maximum);
+
+// ---- Waiting ---------------------------------------------------------------
+
+// Shows the screen, then sleeps until the terminal sends something or a
+// signal comes; takes nothing in itself, the next look does. Returns at once
+// while input waits to be taken.
+void AwaitInput();
 
 // ---- Long work -------------------------------------------------------------
 

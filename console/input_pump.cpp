@@ -71,8 +71,21 @@ void PollKeyboard() {
 }
 
 MouseState ReadMouse() {
-    PumpInput(true);
+    PumpInput(false);
     return ReportedMouseState();
+}
+
+MouseState LastMouseState() {
+    return ReportedMouseState();
+}
+
+// Input already queued is for the next look: sleeping on it would leave it
+// unread until the terminal sends more.
+void AwaitInput() {
+    PrepareDeviceInput(true);
+    if (!InputQueued(TapAwaitingRead())) {
+        ReadDeviceInput(untilInput);
+    }
 }
 
 void ResetSession() {

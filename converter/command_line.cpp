@@ -64,7 +64,7 @@ Marking a block:
   Mouse                      drag with the left button; the right button accepts
   Enter                      accept
   ESC                        skip this field (on Filename: end the run)
-  Shift+ESC                  quit
+  Shift+ESC, F10             quit
 In terminals without the kitty keyboard protocol (xterm, VTE, tmux, the Linux
 console) the keys cannot tell left from right Shift, so:
   Shift+Cursor               is RightShift+Cursor
@@ -75,7 +75,8 @@ Backspace to delete, Enter to go on.
 Confirm dialog: Enter overwrite, ESC leave the tag; Space or Alt+A ticks
 "Accept choice for all files".
 Ctrl+C ends the run, Ctrl+Z suspends it.
-F1 shows the keys of the step: a selection, Expand filename or Confirm.
+F1 shows the keys of the step: a selection, Expand filename or Confirm;
+? does too in a selection and in Confirm.
 
 A completed run keeps its layout in $XDG_STATE_HOME/coltag/last.layout
 (~/.local/state/coltag/last.layout).

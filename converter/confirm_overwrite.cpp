@@ -81,7 +81,7 @@ constexpr KeyHelpLine confirmKeys[] = {
     {"ESC", "leave the tag as it is"},
     {"Space, Alt+A", "tick or clear \"Accept choice for all files\""},
     {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
-    {"F1", "these keys"},
+    {"F1, ?", "these keys"},
 };
 
 KeyHelp confirmHelp;

@@ -243,11 +243,19 @@ void ActOnSpace(DialogRecord& record, DialogRun& run) {
     }
 }
 
-// F1 lays the record's key help over the dialog. Meanwhile the keyboard is
+// An input line takes '?' as text, so only a dialog without one has it for
+// the help. Shift is not asked for: a terminal that sends only the character
+// presses the key without it.
+bool HelpKeyHeld(const DialogRecord& record) {
+    return Held(helpScanCode) ||
+           (Held(helpCharacterScanCode) && !GroupPresent(record, InputLineGroup));
+}
+
+// F1 (or '?') lays the record's key help over the dialog. Meanwhile the keyboard is
 // given back to GetKey, as for an input line, and afterwards the held keys
 // start afresh, so that the key that closed the box does nothing here.
 void ActOnHelpKey(const DialogRecord& record, DialogRun& run) {
-    if (run.keyHandled || record.keyHelp == nullptr || !Held(helpScanCode)) {
+    if (run.keyHandled || record.keyHelp == nullptr || !HelpKeyHeld(record)) {
         return;
     }
     run.keyHandled = true;

@@ -131,18 +131,27 @@ void TakeKey() {
 // Buttons held when the box came count only once they have been let go; a
 // press closes the box once every button is up again, so that no step sees
 // the click.
+void AwaitButtonsUp() {
+    while (ReadMouse().buttons != 0) {
+        AwaitInput();
+    }
+}
+
 void AwaitKeyOrClick() {
-    std::uint8_t held = ReadMouse().buttons;
-    while (!KeyWaiting()) {
+    std::uint8_t held = LastMouseState().buttons;
+    for (;;) {
         std::uint8_t buttons = ReadMouse().buttons;
+        if (KeyWaiting()) {
+            TakeKey();
+            return;
+        }
         if ((buttons & ~held) != 0) {
-            while (ReadMouse().buttons != 0) {
-            }
+            AwaitButtonsUp();
             return;
         }
         held &= buttons;
+        AwaitInput();
     }
-    TakeKey();
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 // F1 as the steps see it: the scan code after the 0 of an extended key from
 // GetKey, and the make code a keyboard hook receives.
 inline constexpr std::uint8_t helpScanCode = 0x3B;
+// '?' opens the same box where it types nothing (xfce4-terminal takes F1 for
+// its own manual): the character from GetKey, and for a hook the make code
+// of the key it is on.
+inline constexpr std::uint8_t helpCharacter = '?';
+inline constexpr std::uint8_t helpCharacterScanCode = 0x35;
 
 // One line of the box: keys as the user presses them and what they do. A line
 // without keys goes on with the action of the line above.

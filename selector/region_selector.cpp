@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint8_t enterKey = 13;
 constexpr std::uint8_t escapeKey = 27;
+constexpr std::uint8_t quitScanCode = 0x44;  // F10, as in mc
 constexpr std::uint8_t leftScan = 75;
 constexpr std::uint8_t rightScan = 77;
 constexpr std::uint8_t upScan = 72;
@@ -30,9 +31,11 @@ struct SelectorState {
     std::uint8_t mask = 0;
     std::uint8_t widthLimit = 0;
     SelectionMode mode = FreeRectangle;
-    MouseState waitStart{};
+    // The mouse as the selector last saw it: a wait ends at any change since,
+    // also one that a look at the keys took in meanwhile.
     MouseState latest{};
     bool keyWaiting = false;
+    bool quit = false;  // F10 came
     bool rightShift = false;
     bool leftShift = false;
     int step = 1;
@@ -45,8 +48,8 @@ struct PixelRange {
     int maximum;
 };
 
-bool SelectionEnded() {
-    return LastKey == enterKey || LastKey == escapeKey;
+bool SelectionEnded(const SelectorState& state) {
+    return state.quit || LastKey == enterKey || LastKey == escapeKey;
 }
 
 void ToggleRegion(const ScreenRegion& region, std::uint8_t mask, bool waitForRetrace) {
@@ -93,10 +96,11 @@ int ReferenceBottomRow() {
     return referenceRegion->bottomRow;
 }
 
-void EnterSelector(ScreenRegion& region, const SelectorState& state) {
+void EnterSelector(ScreenRegion& region, SelectorState& state) {
     ToggleRegion(region, state.mask, false);
     region.active = 1;
     region.anchorRow = region.topRow;
+    state.latest = LastMouseState();
     while (KeyWaiting()) {
         GetKey();
     }
@@ -108,13 +112,27 @@ void EnterSelector(ScreenRegion& region, const SelectorState& state) {
 }
 
 void WaitForEvent(SelectorState& state) {
-    state.waitStart = ReadMouse();
-    do {
+    const MouseState start = state.latest;
+    for (;;) {
         LastKey = 0;
         state.latest = ReadMouse();
         state.keyWaiting = KeyWaiting();
         RefreshSelectionPrompt();
-    } while (!state.keyWaiting && !(MousePresent && state.latest != state.waitStart));
+        if (state.keyWaiting || (MousePresent && state.latest != start)) {
+            return;
+        }
+        AwaitInput();
+    }
+}
+
+// The first state that differs from last, each report seen on its own.
+MouseState NextMouseChange(const MouseState& last) {
+    MouseState now = ReadMouse();
+    while (now == last) {
+        AwaitInput();
+        now = ReadMouse();
+    }
+    return now;
 }
 
 void TakeKey(SelectorState& state) {
@@ -155,7 +173,7 @@ void DragWithMouse(ScreenRegion& region, SelectorState& state) {
     ToggleRegion(region, state.mask, false);
     ShowMouse();
     do {
-        state.latest = ReadMouse();
+        state.latest = NextMouseChange(state.latest);
         BeginRedraw(region, state);
         region.rightColumn = ColumnOfPixel(state.latest.x);
         region.bottomRow = RowOfPixel(state.latest.y);
@@ -167,10 +185,10 @@ void DragWithMouse(ScreenRegion& region, SelectorState& state) {
 
 // The release of the right button accepts.
 void AcceptOnRightRelease(SelectorState& state) {
-    do {
-        LastKey = enterKey;
-        state.latest = ReadMouse();
-    } while ((state.latest.buttons & rightButton) != 0);
+    LastKey = enterKey;
+    while ((state.latest.buttons & rightButton) != 0) {
+        state.latest = NextMouseChange(state.latest);
+    }
 }
 
 ShiftSide SideOf(const SelectorState& state) {
@@ -360,24 +378,28 @@ void RunPass(ScreenRegion& region, SelectorState& state) {
     if (state.keyWaiting) {
         TakeKey(state);
     }
-    if (LastKey == 0) {
+    if (LastKey == helpCharacter) {
+        ShowHelp(region, state);
+    } else if (LastKey == 0) {
         if (state.keyWaiting) {
             LastKey = GetKey();
         }
         if (LastKey == helpScanCode) {
             ShowHelp(region, state);
+        } else if (LastKey == quitScanCode) {
+            state.quit = true;
         } else {
             MouseAction(region, state);
             KeyboardAction(region, state);
         }
     }
-    if (!SelectionEnded()) {
+    if (!SelectionEnded(state)) {
         DropTypeAhead();
     }
 }
 
 void LeaveSelector(ScreenRegion& region, const SelectorState& state) {
-    if (LastKey == escapeKey && (state.rightShift || state.leftShift)) {
+    if (state.quit || (LastKey == escapeKey && (state.rightShift || state.leftShift))) {
         RestoreScreen();
         WriteText("Interrupted by user...");
         EndProgram(0);
@@ -400,6 +422,6 @@ void SelectRegion(ScreenRegion& region, std::uint8_t mask, std::uint8_t widthLim
     EnterSelector(region, state);
     do {
         RunPass(region, state);
-    } while (!SelectionEnded());
+    } while (!SelectionEnded(state));
     LeaveSelector(region, state);
 }

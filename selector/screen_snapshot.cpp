@@ -20,11 +20,13 @@ constexpr auto promptBlanks = [] {
 }();
 
 constexpr int keysRow = 24;
+constexpr int acceptRow = 25;
 
 ScreenSnapshot startSnapshot;
 std::uint8_t startCursorColumn = 0;
 std::uint8_t startCursorRow = 0;
-// Row 24 names the keys as the terminal was known when it was written.
+// Rows 24 and 25 name the keys as the terminal was known when they were
+// written.
 bool keysRowShown = false;
 bool keysRowForReleases = false;
 
@@ -39,17 +41,33 @@ std::string_view KeysRowText(bool releases) {
                         : "Use  Shift+Cursor, Ctrl+Cursor, Cursor  keys!";
 }
 
-// Written into the cells, in the row's own colours: the cursor and the
-// current colours stay as the selection left them.
-void RewriteKeysRow() {
-    keysRowForReleases = TerminalReportsReleases();
-    std::string_view text = KeysRowText(keysRowForReleases);
-    TextAttribute attribute = CellAt(1, keysRow).attribute;
-    for (int column = 1; column <= screenColumnCount; ++column) {
+// Without releases the terminal cannot send Shift+ESC: F10 quits there.
+std::string_view AcceptRowText(bool releases) {
+    if (releases) {
+        return MousePresent ? "Press Enter or right mouse button to accept,ESC to cancel or "
+                              "Shift+ESC to quit!"
+                            : "Press Enter to accept, ESC to cancel or Shift+ESC to quit!";
+    }
+    return MousePresent
+               ? "Press Enter or right mouse button to accept,ESC to cancel or F10 to quit!"
+               : "Press Enter to accept, ESC to cancel or F10 to quit!";
+}
+
+// Written into the cells up to lastColumn, in the row's own colours: the
+// cursor and the current colours stay as the selection left them.
+void RewriteRow(int row, int lastColumn, std::string_view text) {
+    TextAttribute attribute = CellAt(1, row).attribute;
+    for (int column = 1; column <= lastColumn; ++column) {
         std::size_t index = static_cast<std::size_t>(column - 1);
         char character = index < text.size() ? text[index] : ' ';
-        CellAt(column, keysRow) = {static_cast<std::uint8_t>(character), attribute};
+        CellAt(column, row) = {static_cast<std::uint8_t>(character), attribute};
     }
+}
+
+void RewriteKeysRows() {
+    keysRowForReleases = TerminalReportsReleases();
+    RewriteRow(keysRow, screenColumnCount, KeysRowText(keysRowForReleases));
+    RewriteRow(acceptRow, screenColumnCount - 1, AcceptRowText(keysRowForReleases));
 }
 
 }  // namespace
@@ -86,18 +104,13 @@ void ShowSelectionPrompt(BoundedText<255> fieldName) {
     WriteLine("!");
     keysRowForReleases = TerminalReportsReleases();
     WriteLine(KeysRowText(keysRowForReleases));
-    if (MousePresent) {
-        WriteText(
-            "Press Enter or right mouse button to accept,ESC to cancel or Shift+ESC to quit!");
-    } else {
-        WriteText("Press Enter to accept, ESC to cancel or Shift+ESC to quit!");
-    }
+    WriteText(AcceptRowText(keysRowForReleases));
     keysRowShown = true;
 }
 
 void RefreshSelectionPrompt() {
     if (keysRowShown && keysRowForReleases != TerminalReportsReleases()) {
-        RewriteKeysRow();
+        RewriteKeysRows();
     }
 }
 

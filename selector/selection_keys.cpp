@@ -19,10 +19,11 @@ struct ShiftKeyNames {
 };
 
 constexpr ShiftKeyNames kittyNames = {"RightShift+Cursor", "LeftShift+Cursor",
-                                      "RightShift+Left/Right", "LeftShift+Left/Right", "Shift+ESC"};
+                                      "RightShift+Left/Right", "LeftShift+Left/Right",
+                                      "Shift+ESC, F10"};
 // The stand-ins of a terminal that reports presses only.
 constexpr ShiftKeyNames pressOnlyNames = {"Shift+Cursor", "Ctrl+Cursor, Alt+Cursor",
-                                          "Shift+Left/Right", "Ctrl/Alt+Left/Right", "Alt+ESC"};
+                                          "Shift+Left/Right", "Ctrl/Alt+Left/Right", "F10"};
 
 // Up and Down move the edges of a free rectangle; a block over the Filename
 // rows moves only sideways and becomes a single row, which moves every way.
@@ -62,6 +63,6 @@ void ShowSelectionKeys(SelectionMode mode, bool filenameStep) {
     lines.push_back({"ESC", filenameStep ? "end the run" : "skip this field"});
     lines.push_back({names.quit, "quit"});
     lines.push_back({"Ctrl+C, Ctrl+Z", "stop the run, suspend it"});
-    lines.push_back({"F1", "these keys"});
+    lines.push_back({"F1, ?", "these keys"});
     ShowKeyHelp({"Keys for marking the block", lines, MousePresent});
 }

@@ -516,9 +516,8 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
 
 std::string SizeNotice(const FrameView& view) {
     return "coltag needs a terminal of at least " + std::to_string(screenColumnCount) + "x" +
-           std::to_string(screenRowCount) + "; this one is " +
-           std::to_string(view.terminalColumns) + "x" + std::to_string(view.terminalRows) +
-           ". F1=keys";
+           std::to_string(screenRowCount) + "; this is " + std::to_string(view.terminalColumns) +
+           "x" + std::to_string(view.terminalRows) + ". F1/?=keys";
 }
 
 void PaintSizeNotice(const FrameView& view, FrameState& state, std::string& out) {

@@ -56,9 +56,9 @@ constexpr char metaSendsEscapeOff[] = "\x1b[?1036l";
 constexpr char resetModes[] = "\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h\x1b[H\x1b[2J";
 constexpr char leaveAlternateScreen[] = "\x1b[?1049l";
 
-constexpr char kittyKeysHint[] = "F1=keys";
+constexpr char kittyKeysHint[] = "F1/?=keys";
 constexpr char legacyKeysHint[] =
-    "F1=keys  Shift+arrow=RightShift  Ctrl/Alt+arrow=LeftShift  Alt+ESC=Shift+ESC";
+    "F1/?=keys  Shift+arrow=RightShift  Ctrl/Alt+arrow=LeftShift  Alt+ESC=Shift+ESC";
 
 struct Session {
     bool entered = false;

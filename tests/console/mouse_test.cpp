@@ -17,6 +17,14 @@ void Report(int column, int row, std::uint8_t buttons = 0) {
     DeliverMouseEvent(MouseEvent{column, row, buttons});
 }
 
+// Waits until the terminal has sent the whole script; its answer to the
+// query of what it can do comes first.
+void AwaitScript() {
+    while (HeadlessPendingInput() > 0) {
+        AwaitInput();
+    }
+}
+
 class MouseTest : public ::testing::Test {
   protected:
     void StartWith(bool mouse) {
@@ -55,13 +63,27 @@ TEST_F(MouseTest, CellBecomesPixels) {
     }
 }
 
-TEST_F(MouseTest, ReadMouseTakesTheTerminalsReport) {
+// The headless terminal sends only to a look that waits: looks that never
+// wait find nothing, however many, until AwaitInput has waited.
+TEST_F(MouseTest, ReadMouseNeverWaitsAndTakesWhatAwaitInputBrought) {
     HeadlessPushEvent(MouseReport(11, 6, 1));
-    // Two looks that find nothing come first; the third waits and sees what
-    // the terminal reports meanwhile.
-    EXPECT_EQ(ReadMouse().buttons, 0);
-    EXPECT_EQ(ReadMouse().buttons, 0);
+    for (int look = 0; look < 4; ++look) {
+        EXPECT_EQ(ReadMouse().buttons, 0);
+    }
+    EXPECT_EQ(HeadlessPendingInput(), 1);
+    AwaitScript();
     EXPECT_EQ(ReadMouse(), (MouseState{80, 40, 1}));
+}
+
+// A press and the motion after it that come in one read are two looks: the
+// press is seen at its own cell.
+TEST_F(MouseTest, ReportsThatCameTogetherAreSeenOneALook) {
+    HeadlessPushBurst({MouseReport(11, 6, 1), MouseReport(20, 8, 1), MouseReport(20, 8, 0)});
+    AwaitScript();
+    EXPECT_EQ(ReadMouse(), (MouseState{80, 40, 1}));
+    EXPECT_EQ(LastMouseState(), (MouseState{80, 40, 1})) << "no look of its own";
+    EXPECT_EQ(ReadMouse(), (MouseState{152, 56, 1}));
+    EXPECT_EQ(ReadMouse(), (MouseState{152, 56, 0}));
 }
 
 struct LimitCase {
@@ -157,10 +179,9 @@ TEST_F(MouseTest, ReadMouseKeepsKeysFlowingWithoutAMouse) {
     StartWith(false);
     EXPECT_FALSE(ResetMouse());
     HeadlessPushEvent(KeyPress('k', 0, 'k'));
-    for (int look = 0; look < 3; ++look) {  // the third look waits
-        ReadMouse();
-    }
-    EXPECT_EQ(HeadlessPendingInput(), 0);
+    AwaitScript();
+    ReadMouse();
+    EXPECT_TRUE(TypedByteWaiting()) << "the key is in the buffer";
     EXPECT_EQ(GetKey(), 'k');
 }
 

@@ -174,23 +174,38 @@ ChildRun DialogWaiting(const HeadlessOptions& options, const std::function<void(
     });
 }
 
-TEST(ConfirmOverwriteTest, F1ShowsTheSameKeysInEitherTerminal) {
+// A kitty terminal sends '?' as Shift and the key it is on, with its text.
+void PushHelpKey(bool pressOnly, std::uint32_t key) {
+    if (pressOnly || key != '?') {
+        PushKey(pressOnly, key);
+        return;
+    }
+    HeadlessPushEvent(KeyPress(KeyLeftShift, ModifierShift));
+    HeadlessPushEvent(KeyPress('/', ModifierShift, '?'));
+    HeadlessPushEvent(KeyRelease('/', ModifierShift));
+    HeadlessPushEvent(KeyRelease(KeyLeftShift));
+}
+
+TEST(ConfirmOverwriteTest, F1AndQuestionMarkShowTheSameKeysInEitherTerminal) {
     const std::vector<std::pair<std::string, std::string>> keys = {
         {"Enter", "overwrite the tag"},
         {"ESC", "leave the tag as it is"},
         {"Space, Alt+A", "tick or clear \"Accept choice for all files\""},
         {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
-        {"F1", "these keys"},
+        {"F1, ?", "these keys"},
     };
-    for (bool pressOnly : {false, true}) {
-        SCOPED_TRACE(pressOnly ? "press-only" : "kitty");
-        ChildRun run = DialogWaiting(pressOnly ? PressOnly() : HeadlessOptions{},
-                                     [=] { PushKey(pressOnly, KeyF1); });
-        ASSERT_EQ(run.exitCode, headlessScriptExhausted) << "the box waits for a key";
-        ShownKeyHelp box = ReadKeyHelp(run.cells);
-        ASSERT_TRUE(box.found);
-        EXPECT_EQ(box.title, "Keys of Confirm") << box.picture;
-        EXPECT_EQ(box.lines, keys) << box.picture;
+    for (const std::uint32_t opener : {std::uint32_t{KeyF1}, std::uint32_t{'?'}}) {
+        for (bool pressOnly : {false, true}) {
+            SCOPED_TRACE(std::string(pressOnly ? "press-only, " : "kitty, ") +
+                         (opener == KeyF1 ? "F1" : "?"));
+            ChildRun run = DialogWaiting(pressOnly ? PressOnly() : HeadlessOptions{},
+                                         [=] { PushHelpKey(pressOnly, opener); });
+            ASSERT_EQ(run.exitCode, headlessScriptExhausted) << "the box waits for a key";
+            ShownKeyHelp box = ReadKeyHelp(run.cells);
+            ASSERT_TRUE(box.found);
+            EXPECT_EQ(box.title, "Keys of Confirm") << box.picture;
+            EXPECT_EQ(box.lines, keys) << box.picture;
+        }
     }
 }
 

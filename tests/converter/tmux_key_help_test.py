@@ -49,9 +49,9 @@ class KeyHelpRun(unittest.TestCase):
     def test_each_step_shows_its_keys(self):
         s = self.session
         shown = s.wait_for("Select the block of Filename!")
-        self.assertIn("F1=keys", shown.splitlines()[25])
+        self.assertIn("F1/?=keys", shown.splitlines()[25])
         self.help_comes_and_goes(
-            "Keys for marking the block", ["Shift+Cursor", "Ctrl+Cursor, Alt+Cursor", "Alt+ESC"])
+            "Keys for marking the block", ["Shift+Cursor", "Ctrl+Cursor, Alt+Cursor", "F10"])
         s.mark([("C-Down", 3), ("S-Up", 15), ("S-Right", 6)])  # rows 4-7, columns 1-7
         s.wait_for("+SelectedArea+")
         self.help_comes_and_goes("Keys of Expand filename", ["Backspace"])

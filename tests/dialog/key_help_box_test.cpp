@@ -203,6 +203,7 @@ TEST(KeyHelpBox, AButtonHeldWhenItCameCountsOnlyOnceLetGo) {
             [] {
                 EnterLikeTheProgram();
                 while (ReadMouse().buttons == 0) {
+                    AwaitInput();
                 }
                 ShowKeyHelp({"Keys of a test", testLines, true});
                 PrintAndEnd(std::to_string(GetKey()), 0);

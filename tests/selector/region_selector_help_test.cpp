@@ -44,9 +44,9 @@ const BoxCase boxCases[] = {
       {"", "click the right button to accept"},
       {"Enter", "accept the block"},
       {"ESC", "end the run"},
-      {"Shift+ESC", "quit"},
+      {"Shift+ESC, F10", "quit"},
       {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
-      {"F1", "these keys"}}},
+      {"F1, ?", "these keys"}}},
     {"the Filename block, press-only, with a mouse",
      Terminal::PressOnlyCtrl,
      true,
@@ -60,9 +60,9 @@ const BoxCase boxCases[] = {
       {"", "click the right button to accept"},
       {"Enter", "accept the block"},
       {"ESC", "end the run"},
-      {"Alt+ESC", "quit"},
+      {"F10", "quit"},
       {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
-      {"F1", "these keys"}}},
+      {"F1, ?", "these keys"}}},
     {"a later block over the Filename rows, kitty, no mouse",
      Terminal::Kitty,
      false,
@@ -75,9 +75,9 @@ const BoxCase boxCases[] = {
       {"Shift+Up", "one row only: a header or footer line"},
       {"Enter", "accept the block"},
       {"ESC", "skip this field"},
-      {"Shift+ESC", "quit"},
+      {"Shift+ESC, F10", "quit"},
       {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
-      {"F1", "these keys"}}},
+      {"F1, ?", "these keys"}}},
     {"a later block over the Filename rows, press-only, no mouse",
      Terminal::PressOnlyAlt,
      false,
@@ -90,9 +90,9 @@ const BoxCase boxCases[] = {
       {"Shift+Up", "one row only: a header or footer line"},
       {"Enter", "accept the block"},
       {"ESC", "skip this field"},
-      {"Alt+ESC", "quit"},
+      {"F10", "quit"},
       {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
-      {"F1", "these keys"}}},
+      {"F1, ?", "these keys"}}},
     {"a block made one row with Shift+Up, kitty",
      Terminal::Kitty,
      false,
@@ -105,9 +105,9 @@ const BoxCase boxCases[] = {
       {"Shift+Down", "stretch the row over the Filename rows"},
       {"Enter", "accept the block"},
       {"ESC", "skip this field"},
-      {"Shift+ESC", "quit"},
+      {"Shift+ESC, F10", "quit"},
       {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
-      {"F1", "these keys"}}},
+      {"F1, ?", "these keys"}}},
     {"a block made one row with Shift+Up, press-only, with a mouse",
      Terminal::PressOnlyCtrl,
      true,
@@ -122,9 +122,9 @@ const BoxCase boxCases[] = {
       {"", "click the right button to accept"},
       {"Enter", "accept the block"},
       {"ESC", "skip this field"},
-      {"Alt+ESC", "quit"},
+      {"F10", "quit"},
       {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
-      {"F1", "these keys"}}},
+      {"F1, ?", "these keys"}}},
 };
 
 class SelectionKeyHelp : public testing::TestWithParam<BoxCase> {};
@@ -137,20 +137,24 @@ TEST_P(SelectionKeyHelp, ListsTheKeysOfTheModeAsTheTerminalTakesThem) {
     selection.mode = c.mode;
     selection.start = c.mode == FreeRectangle ? Box{1, 1, 1, 22} : Box{5, 5, 3, 10};
     selection.marksReference = c.filenameStep;
-    const SelectionRun run = RunSelection(selection, [&] {
-        for (const Stroke& stroke : c.before) {
-            PushStroke(c.terminal, stroke);
-        }
-        PushStroke(c.terminal, {KeyF1});
-    });
-    ASSERT_EQ(run.child.exitCode, headlessScriptExhausted) << "the box waits for a key";
-    const ShownKeyHelp box = ReadKeyHelp(run.child.cells);
-    ASSERT_TRUE(box.found);
-    EXPECT_EQ(box.title, "Keys for marking the block") << box.picture;
-    EXPECT_EQ(box.lines, c.lines) << box.picture;
-    EXPECT_EQ(box.closing,
-              c.mouse ? "Any key or click closes this box." : "Any key closes this box.")
-        << box.picture;
+    // '?' is the second key for the box, for terminals that take F1 themselves.
+    for (const std::uint32_t opener : {std::uint32_t{KeyF1}, std::uint32_t{'?'}}) {
+        SCOPED_TRACE(opener == KeyF1 ? "F1" : "?");
+        const SelectionRun run = RunSelection(selection, [&] {
+            for (const Stroke& stroke : c.before) {
+                PushStroke(c.terminal, stroke);
+            }
+            PushStroke(c.terminal, {opener});
+        });
+        ASSERT_EQ(run.child.exitCode, headlessScriptExhausted) << "the box waits for a key";
+        const ShownKeyHelp box = ReadKeyHelp(run.child.cells);
+        ASSERT_TRUE(box.found);
+        EXPECT_EQ(box.title, "Keys for marking the block") << box.picture;
+        EXPECT_EQ(box.lines, c.lines) << box.picture;
+        EXPECT_EQ(box.closing,
+                  c.mouse ? "Any key or click closes this box." : "Any key closes this box.")
+            << box.picture;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, SelectionKeyHelp, testing::ValuesIn(boxCases));

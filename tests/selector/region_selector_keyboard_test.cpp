@@ -331,6 +331,7 @@ struct EndCase {
     const char* note;
     Terminal terminal;
     Side side;
+    std::uint32_t key = KeyEscape;
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) {
@@ -396,7 +397,7 @@ TEST_P(ShiftEscape, EndsTheProgramOnTheStartScreen) {
         PushPause();
         PushStroke(c.terminal, Plain(KeyDown));
         PushPause();
-        PushStroke(c.terminal, {KeyEscape, c.side});
+        PushStroke(c.terminal, {c.key, c.side});
     });
     EXPECT_FALSE(run.reported) << "SelectRegion returned";
     EXPECT_FALSE(run.child.returned);
@@ -420,12 +421,14 @@ TEST_P(ShiftEscape, EndsTheProgramOnTheStartScreen) {
     EXPECT_NE(run.child.printed.find(message), std::string::npos) << run.child.printed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shifts, ShiftEscape,
-                         ::testing::Values(EndCase{"right Shift+ESC", Terminal::Kitty, Side::Right},
-                                           EndCase{"left Shift+ESC", Terminal::Kitty, Side::Left},
-                                           EndCase{"both Shifts+ESC", Terminal::Kitty, Side::Both},
-                                           EndCase{"Shift+ESC tapped", Terminal::PressOnlyCtrl,
-                                                   Side::Left}));
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, ShiftEscape,
+    ::testing::Values(EndCase{"right Shift+ESC", Terminal::Kitty, Side::Right},
+                      EndCase{"left Shift+ESC", Terminal::Kitty, Side::Left},
+                      EndCase{"both Shifts+ESC", Terminal::Kitty, Side::Both},
+                      EndCase{"Shift+ESC tapped", Terminal::PressOnlyCtrl, Side::Left},
+                      EndCase{"F10, kitty", Terminal::Kitty, Side::None, KeyF1 + 9},
+                      EndCase{"F10 tapped", Terminal::PressOnlyCtrl, Side::None, KeyF1 + 9}));
 
 TEST(SelectorEntry, DropsKeysTypedBeforeTheSelectionStarts) {
     Selection selection;

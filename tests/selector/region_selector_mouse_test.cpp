@@ -308,6 +308,109 @@ TEST(MouseRightButton, AcceptsAFooterRowDraggedBelowTheReferenceRows) {
     EXPECT_EQ(HighlightMismatch(run.child, {20, 26, 16, 16}, 0x60), "");
 }
 
+// How the selection before ends and how soon the press of the next one
+// comes: whatever the looks in between, the drag starts at the press's cell.
+enum class Accept { RightClick, EnterKitty, EnterTapped };
+// AfterLooks: the program looks at the keys between the steps, as a dialog
+// between them does.
+enum class Pace { AtOnce, AfterAPause, AfterPauses, InTheSameRead, AfterAKey, AfterLooks };
+
+struct FollowingDragCase {
+    const char* note;
+    Accept accept;
+    Pace pace;
+};
+
+void PrintTo(const FollowingDragCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+const FollowingDragCase followingDragCases[] = {
+    {"right-click accept, the press at once", Accept::RightClick, Pace::AtOnce},
+    {"right-click accept, the press after a pause", Accept::RightClick, Pace::AfterAPause},
+    {"right-click accept, the press after pauses", Accept::RightClick, Pace::AfterPauses},
+    {"right-click accept, the press in the read of the release", Accept::RightClick,
+     Pace::InTheSameRead},
+    {"right-click accept, a key, then the press", Accept::RightClick, Pace::AfterAKey},
+    {"right-click accept, looks at the keys, then the press", Accept::RightClick, Pace::AfterLooks},
+    {"Enter accept, the press at once", Accept::EnterKitty, Pace::AtOnce},
+    {"Enter accept, the press after a pause", Accept::EnterKitty, Pace::AfterAPause},
+    {"Enter accept, the press after pauses", Accept::EnterKitty, Pace::AfterPauses},
+    {"Enter accept, a key, then the press", Accept::EnterKitty, Pace::AfterAKey},
+    {"Enter accept, looks at the keys, then the press", Accept::EnterKitty, Pace::AfterLooks},
+    {"Enter tapped, the press at once", Accept::EnterTapped, Pace::AtOnce},
+    {"Enter tapped, the press after pauses", Accept::EnterTapped, Pace::AfterPauses},
+    {"Enter tapped, a key, then the press", Accept::EnterTapped, Pace::AfterAKey},
+};
+
+void PushAcceptAndPress(const FollowingDragCase& c, const InputEvent& press) {
+    const Terminal terminal =
+        c.accept == Accept::EnterTapped ? Terminal::PressOnlyCtrl : Terminal::Kitty;
+    std::vector<InputEvent> last;
+    if (c.accept == Accept::RightClick) {
+        HeadlessPushEvent(MouseReport(60, 15, rightButton));
+        last = {MouseReport(60, 15, 0)};
+    } else if (c.accept == Accept::EnterKitty) {
+        HeadlessPushEvent(KeyPress(KeyEnter));
+        last = {KeyRelease(KeyEnter)};
+    } else {
+        last = {KeyTap(KeyEnter)};
+    }
+    if (c.pace == Pace::InTheSameRead) {
+        last.push_back(press);
+        HeadlessPushBurst(last);
+        return;
+    }
+    HeadlessPushBurst(last);
+    if (c.pace == Pace::AfterAPause) {
+        PushPause();
+    } else if (c.pace == Pace::AfterPauses) {
+        PushPause(5);
+    } else if (c.pace == Pace::AfterAKey) {
+        PushStroke(terminal, {KeyDown});
+    }
+    HeadlessPushEvent(press);
+}
+
+class FollowingDrag : public ::testing::TestWithParam<FollowingDragCase> {};
+
+// The selection before is the driver's previous step: it marks nothing the
+// check looks at (mask 0) and is left at its start.
+TEST_P(FollowingDrag, StartsAtThePressCell) {
+    const FollowingDragCase& c = GetParam();
+    Selection selection;
+    selection.options =
+        OptionsFor(c.accept == Accept::EnterTapped ? Terminal::PressOnlyCtrl : Terminal::Kitty);
+    selection.start = {1, 1, 1, 22};
+    selection.widthLimit = 30;
+    selection.beforeSelecting = [&c] {
+        ScreenRegion previous{};
+        previous.leftColumn = previous.rightColumn = 1;
+        previous.topRow = 1;
+        previous.bottomRow = 22;
+        SelectRegion(previous, 0, 30, FreeRectangle);
+        for (int look = 0; c.pace == Pace::AfterLooks && look < 3; ++look) {
+            KeyWaiting();
+        }
+    };
+    const Terminal terminal =
+        c.accept == Accept::EnterTapped ? Terminal::PressOnlyCtrl : Terminal::Kitty;
+    const SelectionRun run = RunSelection(selection, [&] {
+        PushPause();
+        PushAcceptAndPress(c, MouseReport(23, 4, leftButton));
+        HeadlessPushEvent(MouseReport(35, 5, leftButton));
+        HeadlessPushEvent(MouseReport(35, 5, 0));
+        PushPause();
+        PushStroke(terminal, {KeyEnter});
+    });
+    ASSERT_TRUE(run.reported) << "exit code " << run.child.exitCode;
+    const Box expected{23, 35, 4, 5};
+    EXPECT_EQ(Describe(BoxOf(run.region)), Describe(expected));
+    EXPECT_EQ(HighlightMismatch(run.child, expected, 0x60), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAnAccept, FollowingDrag, ::testing::ValuesIn(followingDragCases));
+
 TEST(NoMouse, MouseReportsChangeNothingAndThePromptNamesOnlyKeys) {
     Selection selection;
     selection.options.mouse = false;

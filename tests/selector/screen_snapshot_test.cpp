@@ -255,17 +255,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "Use RightShift+Cursor, LeftShift+Cursor, Cursor keys or mouse!",
                    "Press Enter or right mouse button to accept,ESC to cancel or Shift+ESC to "
                    "quit!"},
-        PromptCase{"press-only, keyboard only: the stand-ins", false, false, "Year",
+        PromptCase{"press-only, keyboard only: the stand-ins, F10 to quit", false, false, "Year",
                    "Use  Shift+Cursor, Ctrl+Cursor, Cursor  keys!",
-                   "Press Enter to accept, ESC to cancel or Shift+ESC to quit!"},
-        PromptCase{"press-only, with a mouse: the stand-ins", true, false, "Title",
+                   "Press Enter to accept, ESC to cancel or F10 to quit!"},
+        PromptCase{"press-only, with a mouse: the stand-ins, F10 to quit", true, false, "Title",
                    "Use Shift+Cursor, Ctrl+Cursor, Cursor keys or mouse!",
-                   "Press Enter or right mouse button to accept,ESC to cancel or Shift+ESC to "
-                   "quit!"}));
+                   "Press Enter or right mouse button to accept,ESC to cancel or F10 to quit!"}));
 
 // The prompt may be shown before the terminal says what it can do; once its
-// answer tells left from right Shift, row 24 names them, in its own colours,
-// and nothing else on the screen changes.
+// answer tells left from right Shift, row 24 names them and row 25 Shift+ESC,
+// in their own colours, and nothing else on the screen changes.
 TEST_F(ScreenSnapshotTest, TheKeysRowFollowsTheTerminalsAnswer) {
     MousePresent = true;
     FillWithPattern();
@@ -275,12 +274,18 @@ TEST_F(ScreenSnapshotTest, TheKeysRowFollowsTheTerminalsAnswer) {
         << "before the answer, keys come as a press-only terminal sends them";
     const std::vector<ScreenCell> before = CopyOfScreen();
     const int column = CursorColumn();
+    EXPECT_EQ(Trimmed(RowText(ScreenCells, 25).substr(0, 79)),
+              "Press Enter or right mouse button to accept,ESC to cancel or F10 to quit!")
+        << "before the answer, no Shift+ESC";
     TakeTerminalAnswer();
     RefreshSelectionPrompt();
     EXPECT_EQ(Trimmed(RowText(ScreenCells, 24)),
               "Use RightShift+Cursor, LeftShift+Cursor, Cursor keys or mouse!");
-    for (int index = 0; index < screenCellCount; ++index) {
-        if (index / screenColumnCount != 23) {
+    EXPECT_EQ(RowText(ScreenCells, 25).substr(0, 79),
+              "Press Enter or right mouse button to accept,ESC to cancel or Shift+ESC to quit!");
+    EXPECT_EQ(CellAt(80, 25), before[screenCellCount - 1]) << "the last cell is left out";
+    for (int index = 0; index < screenCellCount - 1; ++index) {
+        if (index / screenColumnCount < 23) {
             ASSERT_EQ(ScreenCells[index], before[index]) << index;
         } else {
             ASSERT_EQ(ScreenCells[index].attribute, 15) << index;
@@ -292,6 +297,7 @@ TEST_F(ScreenSnapshotTest, TheKeysRowFollowsTheTerminalsAnswer) {
 
 TEST_F(ScreenSnapshotTest, TheMouseAcceptLineFillsRow25UpToTheLastCell) {
     MousePresent = true;
+    TakeTerminalAnswer();  // a terminal that sends Shift+ESC: the longest line
     ShowSelectionPrompt(BoundedText<255>("Comment"));
     EXPECT_NE(CellAt(79, 25).character, ' ');
     EXPECT_EQ(CellAt(80, 25).attribute, 0) << "the last cell stays black on black";

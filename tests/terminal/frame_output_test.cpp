@@ -897,7 +897,7 @@ TEST_F(FrameTest, TooSmallTerminalGetsANoticeThenARepaint) {
     Resize(70, 20);
     Frame();
     EXPECT_EQ(TermRowText(terminal, 1),
-              "coltag needs a terminal of at least 80x25; this one is 70x20. F1=keys")
+              "coltag needs a terminal of at least 80x25; this is 70x20. F1/?=keys")
         << "one row, also on 70 columns";
     EXPECT_FALSE(terminal.cursorVisible);
     EXPECT_TRUE(terminal.errors.empty());
@@ -907,7 +907,7 @@ TEST_F(FrameTest, TooSmallTerminalGetsANoticeThenARepaint) {
     Frame();
     EXPECT_EQ(TermRowText(terminal, 1), "coltag needs a");
     EXPECT_EQ(TermRowText(terminal, 2), "terminal of at least");
-    EXPECT_EQ(TermRowText(terminal, 3), "80x25; this one is");
+    EXPECT_EQ(TermRowText(terminal, 3), "80x25; this is 20x3.");
     EXPECT_TRUE(terminal.errors.empty()) << "nothing beyond the last row";
 
     Resize(5, 2);

@@ -319,8 +319,8 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TypedKeys, testing::ValuesIn(typingCases));
 
 // A press-only terminal's key stays in the buffer while the program follows
 // the mouse (a drag reads only the mouse); the button's release must still
-// come through, and the looks meanwhile must wait for the terminal instead
-// of spinning.
+// come through, and the waits between the looks must sleep until the
+// terminal sends something instead of spinning.
 TEST(WaitingKey, MouseReportsComeThroughAndLooksStillWait) {
     std::string got = RunOnScript({{5, "\x1b[?62c"}, {100, "x"}, {600, "\x1b[<0;5;3M"}}, [] {
         WaitForRetrace();
@@ -328,14 +328,18 @@ TEST(WaitingKey, MouseReportsComeThroughAndLooksStillWait) {
         auto start = Clock::now();
         while (!KeyWaiting() && Clock::now() - start < milliseconds(1000)) {
             ReadMouse();
+            AwaitInput();
         }
         int looks = 0;
         MouseState mouse{};
         while (mouse.buttons == 0 && Clock::now() - start < milliseconds(2000)) {
             mouse = ReadMouse();
             ++looks;
+            if (mouse.buttons == 0) {
+                AwaitInput();  // sleeps until the report, the key left in the buffer
+            }
         }
-        bool fewLooks = looks < 40;  // a look that waits sleeps until the report
+        bool fewLooks = looks < 40;
         return std::string(mouse.buttons == 1 ? "pressed " : "never pressed ") +
                (fewLooks ? "waited " : "spun ") + std::to_string(GetKey());
     });
@@ -480,13 +484,13 @@ TEST(KeysHint, NamesF1AndWhereNeededTheStandInsInRow26) {
         std::vector<std::string> notShown;
     };
     const HintCase cases[] = {
-        {"kitty, 26 rows", true, 26, {"F1=keys"}, {"Shift+arrow"}},
+        {"kitty, 26 rows", true, 26, {"F1/?=keys"}, {"Shift+arrow"}},
         {"press-only, 26 rows",
          false,
          26,
-         {"F1=keys", "Shift+arrow=RightShift", "Ctrl/Alt+arrow=LeftShift", "Alt+ESC=Shift+ESC"},
+         {"F1/?=keys", "Shift+arrow=RightShift", "Ctrl/Alt+arrow=LeftShift", "Alt+ESC=Shift+ESC"},
          {}},
-        {"press-only, 25 rows: no row for it", false, 25, {}, {"F1=keys"}},
+        {"press-only, 25 rows: no row for it", false, 25, {}, {"F1/?=keys"}},
     };
     for (const HintCase& c : cases) {
         SCOPED_TRACE(c.note);
