@@ -147,6 +147,10 @@ void RememberResetSequence(std::string_view bytes) {
     }
 }
 
+void NoteTerminalGone() {
+    NoteEnding(SIGHUP);
+}
+
 int TakeEndingSignal() {
     int signal = endingSignal;
     endingSignal = 0;

@@ -22,6 +22,9 @@ void RememberResetSequence(std::string_view bytes);
 // stop (SIGTSTP), a continue (SIGCONT) or a size change (SIGWINCH) came since
 // the last look.
 int TakeEndingSignal();
+// The terminal went away without a SIGHUP (its writes fail): noted as a
+// SIGHUP, acted on at the next look.
+void NoteTerminalGone();
 bool TakeStopRequest();
 bool TakeContinued();
 bool TakeResized();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "console/signals.h"
 #include "terminal/colour_mode.h"
 #include "terminal/terminal_device.h"
 
@@ -36,7 +37,9 @@ TerminalCapabilities AskCapabilities() {
         query += secondaryAttributesQuery;
     }
     query += attributesQuery;
-    device->write(query.data(), query.size());
+    if (!device->write(query.data(), query.size())) {
+        NoteTerminalGone();
+    }
     return capabilities;
 }
 

@@ -133,8 +133,12 @@ int LastWrittenRow() {
     return row;
 }
 
+// A terminal whose writes fail has gone as surely as one that hung up: the
+// run ends as on SIGHUP, after the file in hand.
 void Send(const std::string& bytes) {
-    device->write(bytes.data(), bytes.size());
+    if (!device->write(bytes.data(), bytes.size())) {
+        NoteTerminalGone();
+    }
 }
 
 // The terminal as the long work wants it (quiet), or as a wait for keys does.

@@ -94,7 +94,8 @@ void LetKeysSignal(bool on) {
     tcsetattr(keysHandle, TCSANOW, &mode);
 }
 
-void WriteAll(int fd, const char* bytes, std::size_t length) {
+// False when the descriptor has gone: the window it stood for was closed.
+bool WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         ssize_t written = ::write(fd, bytes, length);
         if (written < 0) {
@@ -106,15 +107,16 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
                 poll(&out, 1, 100);
                 continue;
             }
-            return;  // the terminal has gone; nothing more to show
+            return false;
         }
         bytes += written;
         length -= static_cast<std::size_t>(written);
     }
+    return true;
 }
 
-void Write(const char* bytes, std::size_t length) {
-    WriteAll(screenHandle, bytes, length);
+bool Write(const char* bytes, std::size_t length) {
+    return WriteAll(screenHandle, bytes, length);
 }
 
 bool Read(std::string& bytes, std::deque<InputEvent>&, int timeoutMs, bool& closed) {
@@ -160,11 +162,11 @@ TerminfoColours TerminfoColoursOf(const char* term) {
 // Standard output, whatever it is: a terminal's normal screen, or the file
 // or pipe it was sent to.
 void Print(const std::string& text) {
-    WriteAll(STDOUT_FILENO, text.data(), text.size());
+    [[maybe_unused]] bool shown = WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
 
 void PrintError(const std::string& text) {
-    WriteAll(STDERR_FILENO, text.data(), text.size());
+    [[maybe_unused]] bool shown = WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
 void Suspend() {

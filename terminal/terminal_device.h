@@ -20,7 +20,9 @@ struct TerminalDevice {
     // In raw mode: whether Ctrl+C, Ctrl+\ and Ctrl+Z raise their signals, as
     // in a shell, instead of arriving as bytes.
     void (*letKeysSignal)(bool on);
-    void (*write)(const char* bytes, std::size_t length);
+    // False when the terminal has gone (its window closed without a SIGHUP):
+    // nothing written to it will be seen any more.
+    bool (*write)(const char* bytes, std::size_t length);
     // Waits up to timeoutMs for input and appends what came: terminal bytes
     // to bytes, or ready-made events to events. False when nothing came; sets
     // closed when the terminal has gone.

@@ -305,11 +305,12 @@ bool Read(std::string& bytes, std::deque<InputEvent>& events, int timeoutMs, boo
 // The session asks what the terminal can do; the window answers as a
 // terminal with the kitty keyboard protocol would, so that the console
 // takes presses and releases as they come.
-void Write(const char* bytes, std::size_t length) {
+bool Write(const char* bytes, std::size_t length) {
     std::string_view sent(bytes, length);
     if (sent.find("\x1b[c") != std::string_view::npos) {
         window.reply += "\x1b[?31u\x1b[?62;22c";
     }
+    return true;
 }
 
 bool IsTerminal() {

@@ -91,6 +91,34 @@ TEST(Interrupt, ASignalWhileConfirmWaitsLeavesThatFile) {
     EXPECT_EQ(run.printed.find("TAGged"), std::string::npos) << "the dialog left behind";
 }
 
+// A terminal whose window closed without a SIGHUP: its writes fail. The run
+// ends as on SIGHUP, after the file in hand, in both kinds of terminal.
+TEST(TerminalGone, WritesThatFailEndTheRunAfterTheFileInHand) {
+    for (bool kitty : {true, false}) {
+        SCOPED_TRACE(kitty ? "kitty" : "press-only");
+        TempFolder folder;
+        WriteFourFiles(folder, true);
+        HeadlessOptions options;
+        options.kittyKeyboard = kitty;
+        ChildRun run = RunProgram(
+            folder, {"list.txt"},
+            [] {
+                PushTitlesOnly();
+                HeadlessPushAction(HeadlessLoseTerminal);  // while Confirm asks about b.mp3
+                PushKeyStroke(KeyEnter);
+            },
+            options);
+        EXPECT_EQ(run.exitCode, 128 + SIGHUP) << run.printed;
+        EXPECT_EQ(folder.Read("a.mp3"), Tagged("Tia"));
+        EXPECT_EQ(folder.Read("b.mp3"), Mp3Body('m') + storedTag.substr(0, 3) +
+                                            Padded("Tib", 30) + storedTag.substr(33));
+        EXPECT_EQ(folder.Read("c.mp3"), Mp3Body('m'));
+        EXPECT_EQ(folder.Read("d.mp3"), Mp3Body('m'));
+        EXPECT_NE(run.printed.find("Interrupted: 2 files tagged.\n"), std::string::npos)
+            << run.printed;
+    }
+}
+
 // An interrupt in a selection leaves what ESC there leaves: the banner, not
 // the listing or the prompt.
 TEST(Interrupt, CtrlCInASelectionLeavesOnlyTheBanner) {

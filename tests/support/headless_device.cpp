@@ -27,6 +27,7 @@ struct Headless {
     std::string printed;
     std::string answer;  // to the capability query: there at the next read, whatever it waits
     int exhaustedReads = 0;
+    bool gone = false;  // writes fail from now on, as to a closed window
     HeadlessExitHandler exitHandler = nullptr;
 };
 
@@ -42,7 +43,10 @@ void LeaveRawMode() {}
 void LetKeysSignal(bool) {}
 
 // Answers the capability query as the configured terminal would.
-void Write(const char* bytes, std::size_t length) {
+bool Write(const char* bytes, std::size_t length) {
+    if (headless.gone) {
+        return false;
+    }
     std::string_view sent(bytes, length);
     headless.output.append(sent);
     if (sent.find("\x1b[c") != std::string_view::npos) {
@@ -62,6 +66,7 @@ void Write(const char* bytes, std::size_t length) {
         reply += "\x1b[?62;22c";
         headless.answer += reply;
     }
+    return true;
 }
 
 [[noreturn]] void Exit(int exitCode) {
@@ -142,6 +147,10 @@ void UseHeadlessDevice(const HeadlessOptions& options) {
     headless.options = options;
     headless.exitHandler = handler;
     UseTerminalDevice(headlessTerminal);
+}
+
+void HeadlessLoseTerminal() {
+    headless.gone = true;
 }
 
 void HeadlessPushEvent(const InputEvent& event) {

@@ -53,6 +53,9 @@ void HeadlessPushResize(int columns, int rows);
 using HeadlessAction = void (*)();
 void HeadlessPushAction(HeadlessAction action);
 int HeadlessPendingInput();
+// From now on every write to the terminal fails, as to a window closed
+// without a SIGHUP; reads go on with the script.
+void HeadlessLoseTerminal();
 
 // Everything sent to the terminal so far, and a way to start afresh.
 const std::string& HeadlessOutput();

@@ -55,7 +55,7 @@ bool Yes() {
 }
 void Nothing() {}
 
-void TakeOutput(const char* bytes, std::size_t length) {
+bool TakeOutput(const char* bytes, std::size_t length) {
     scripted.sent.append(bytes, length);
     if (scripted.firstFrameMs < 0 &&
         std::string_view(bytes, length).find("\x1b[?2026h") != std::string_view::npos) {
@@ -66,6 +66,7 @@ void TakeOutput(const char* bytes, std::size_t length) {
         scripted.queried = Clock::now();
         scripted.coming.assign(scripted.script.begin(), scripted.script.end());
     }
+    return true;
 }
 
 bool ReadScript(std::string& bytes, std::deque<InputEvent>&, int timeoutMs, bool&) {
