@@ -107,6 +107,12 @@ void PreviewTarget(bool hasTag) {
     std::uint8_t tag[tagSize];
     ComposeMarkedTag(tag, hasTag);
     PreviewTag(hasTag ? StoredTag() : nullptr, tag);
+    if (Options.id3v2 != 0) {
+        // In the order of the tag's fields: title, artist, album, year, comment.
+        const std::string* whole[5] = {&Fields.titleText, &Fields.artistText, &Fields.albumText,
+                                       &Fields.yearText, &Fields.commentText};
+        PreviewId3v2Values(tag, whole);
+    }
     CountTagged();
 }
 
@@ -115,9 +121,26 @@ void ReportChangedTarget() {
     ++Counts.changed;
 }
 
+// With --id3v2, Confirm names the title a player shows now: the ID3v2
+// tag's, else the ID3v1 tag's.
+std::u32string StoredTitle(bool hasTag) {
+    if (Options.id3v2 == 0) {
+        return {};
+    }
+    std::u32string title = Id3v2Title(storedId3v2);
+    if (title.empty() && hasTag) {
+        std::string_view bytes(reinterpret_cast<const char*>(StoredTag()) + 3, 30);
+        bytes = bytes.substr(0, bytes.find('\0'));
+        for (char byte : bytes.substr(0, bytes.find_last_not_of(' ') + 1)) {
+            title += static_cast<char32_t>(static_cast<std::uint8_t>(byte));
+        }
+    }
+    return title;
+}
+
 void OverwriteIfConfirmed(bool hasTag) {
     bool asked = OverwriteChoice == AskEachTime;
-    if (!ConfirmOverwrite()) {
+    if (!ConfirmOverwrite(StoredTitle(hasTag))) {
         ++Counts.left;
     } else if (asked && !TargetUnchanged(currentName)) {
         ReportChangedTarget();

@@ -379,3 +379,51 @@ TEST_P(KillTest, LeavesTheOldFileOrTheNewOne) {
 INSTANTIATE_TEST_SUITE_P(Runs, KillTest, testing::ValuesIn(killCases));
 
 }  // namespace
+
+namespace {
+
+struct PreviewCase {
+    const char* note;
+    std::string artist;
+    std::string title;
+    std::string line;  // empty: no ID3v2 line
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+const PreviewCase previewCases[] = {
+    {"values ID3v1 holds whole: no line", "Band", "Title", ""},
+    {"ISO 8859-1 letters: no line", "Sigur Rós", "Glósóli", ""},
+    {"letters ID3v1 spells otherwise", "Łódź Nocą", "Title",
+     "  ID3v2 would get artist \"Łódź Nocą\"\n"},
+    {"a title longer than 30 and Cyrillic", "Кино", std::string(40, 't'),
+     "  ID3v2 would get title \"" + std::string(40, 't') + "\", artist \"Кино\"\n"},
+};
+
+class PreviewTest : public testing::TestWithParam<PreviewCase> {};
+
+TEST_P(PreviewTest, ADryRunShowsTheId3v2ValuesWhereTheyDiffer) {
+    const PreviewCase& c = GetParam();
+    TempFolder folder;
+    folder.Write("a.mp3", audio);
+    folder.Write("list.txt", ListLine("a.mp3", "2004", c.artist, c.title));
+    folder.Write("l.layout", Layout(4));
+    BinaryRun run = RunBinary(folder, "--layout l.layout --batch -n list.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::size_t head = run.out.find("Would tag a.mp3:");
+    ASSERT_NE(head, std::string::npos) << run.out;
+    std::size_t next = run.out.find('\n', head) + 1;
+    std::string after = run.out.substr(next, run.out.find('\n', next) + 1 - next);
+    if (c.line.empty()) {
+        EXPECT_EQ(after.find("ID3v2"), std::string::npos) << run.out;
+    } else {
+        EXPECT_EQ(after, c.line) << run.out;
+    }
+    EXPECT_EQ(folder.Read("a.mp3"), audio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PreviewTest, testing::ValuesIn(previewCases));
+
+}  // namespace
