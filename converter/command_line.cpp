@@ -53,6 +53,13 @@ Options:
   --overwrite=WHEN           a stored tag: ask (in a batch refused), all
                              (overwrite) or none (keep; a batch's default)
                                coltag --layout rock.layout -b --overwrite=all t.txt
+  -2, --id3v2[=4|3]          also write the fields into an ID3v2 tag at the
+                             file's start, the one players show: made where
+                             there is none, its other frames kept where there
+                             is; 4 (the default) ID3v2.4 in UTF-8, 3 ID3v2.3
+                             in UTF-16. Artist, Title, Album and Comment may
+                             then be 80 columns wide, kept whole there
+                               coltag --id3v2 tracks.txt
   --help, --version          this text, or the version
 
 Marking a block:
@@ -119,6 +126,8 @@ void TakeShortOptions(std::string_view letters, RunOptions& options) {
             options.dryRun = true;
         } else if (letter == 'b') {
             options.batch = true;
+        } else if (letter == '2') {
+            options.id3v2 = 4;
         } else {
             UsageError("unknown option '-" + std::string(1, letter) + "'");
         }
@@ -135,6 +144,19 @@ void TakeOverwrite(std::string_view name, RunOptions& options) {
         }
     }
     UsageError("--overwrite is ask, all or none, not '" + std::string(name) + "'");
+}
+
+// --id3v2 alone, or with =4 or =3 (its value only so, never a separate
+// argument, which would be the list's path).
+void TakeId3v2(std::string_view rest, RunOptions& options) {
+    if (rest.empty() || rest == "=4") {
+        options.id3v2 = 4;
+    } else if (rest == "=3") {
+        options.id3v2 = 3;
+    } else {
+        UsageError("--id3v2 is --id3v2, --id3v2=4 or --id3v2=3, not '--id3v2" + std::string(rest) +
+                   "'");
+    }
 }
 
 // An option that takes a value, as --name=VALUE or --name VALUE; false when
@@ -191,6 +213,8 @@ int TakeOption(int index, int argumentCount, char** arguments, RunOptions& optio
         options.anyFile = true;
     } else if (argument == "--batch") {
         options.batch = true;
+    } else if (argument.starts_with("--id3v2")) {
+        TakeId3v2(argument.substr(7), options);
     } else if (argument.starts_with("--encoding=")) {
         TakeEncoding(argument.substr(11), options);
     } else if (argument == "--encoding") {

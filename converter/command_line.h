@@ -19,6 +19,8 @@ struct RunOptions {
     // --overwrite: what "Confirm" answers, as confirm_overwrite.h counts it
     // (0 ask, 1 all, 2 none); without it ask, and none in a batch.
     std::uint8_t overwrite = 0;
+    // --id3v2[=4|3]: the ID3v2 version also written (0: none, only ID3v1).
+    std::uint8_t id3v2 = 0;
 };
 
 extern RunOptions Options;

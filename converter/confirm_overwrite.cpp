@@ -3,7 +3,9 @@
 #include "converter/confirm_overwrite.h"
 
 #include <algorithm>
+#include <string>
 
+#include "console/codepage.h"
 #include "console/console.h"
 #include "converter/driver.h"
 #include "converter/target_name.h"
@@ -18,17 +20,34 @@ std::uint8_t OverwriteChoice = AskEachTime;
 
 namespace {
 
-constexpr std::string_view taggedNotice = " file is already TAGged!";
-constexpr int noticeLength = static_cast<int>(taggedNotice.size());
+constexpr std::u32string_view taggedNotice = U" file is already TAGged!";
 constexpr int standardWidth = 44;
 constexpr int nameLabelX = 2;
 // The frame takes width + 1 columns; label 1 ends two columns before it.
 constexpr int widestDialog = screenColumnCount - 1;
-constexpr int longestShownName = widestDialog - 2 * nameLabelX - noticeLength;
 constexpr std::u32string_view elision = U"...";
+// Of a stored title, the label shows this many characters at most.
+constexpr std::size_t longestShownTitle = 24;
+
+// What follows the name: the stored title, where the caller knows one.
+std::u32string Notice(std::u32string_view storedTitle) {
+    if (storedTitle.empty()) {
+        return std::u32string(taggedNotice);
+    }
+    std::u32string notice = U" is TAGged as \"";
+    if (storedTitle.size() > longestShownTitle) {
+        notice.append(storedTitle.substr(0, longestShownTitle - elision.size()));
+        notice.append(elision);
+    } else {
+        notice.append(storedTitle);
+    }
+    notice.append(U"\"!");
+    return notice;
+}
 
 // A name too long for the widest dialog shows its start and its end.
-ListText<255> ShownName() {
+ListText<255> ShownName(int noticeLength) {
+    int longestShownName = widestDialog - 2 * nameLabelX - noticeLength;
     ListText<255> name;
     CurrentNameCharacters(name);
     if (name.Length() <= longestShownName) {
@@ -44,24 +63,25 @@ ListText<255> ShownName() {
 
 // Read as bytes, the name is codes like the dialog's own texts; read as
 // text, its characters show as themselves.
-void FillNameLabel(DialogLabel& label, const ListText<255>& name) {
+void FillNameLabel(DialogLabel& label, const ListText<255>& name, std::u32string_view notice) {
     if (descriptionEncoding == ReadAsBytes) {
         DialogText text;
         for (char32_t code : name.View()) {
             text.Append(static_cast<std::uint8_t>(code));
         }
-        text.Append(taggedNotice);
+        for (char32_t character : notice) {
+            int code = CodePage437Code(character);
+            text.Append(static_cast<std::uint8_t>(code < 0 ? '?' : code));
+        }
         label.text = text;
         return;
     }
     label.characters.Assign(name.View());
-    for (char c : taggedNotice) {
-        label.characters.Append(static_cast<char32_t>(c));
-    }
+    label.characters.Append(notice);
 }
 
 // Wide enough for label 1, centred as the standard box is.
-void FitWidthToName(DialogRecord& record, int nameLength) {
+void FitWidthToName(DialogRecord& record, int nameLength, int noticeLength) {
     int width = std::max(standardWidth, nameLength + noticeLength + 2 * nameLabelX);
     record.width = static_cast<std::uint8_t>(width);
     record.x = static_cast<std::uint8_t>(std::max(1, (screenColumnCount - width) / 2));
@@ -86,7 +106,7 @@ constexpr KeyHelpLine confirmKeys[] = {
 
 KeyHelp confirmHelp;
 
-void FillConfirmDialog(DialogRecord& record) {
+void FillConfirmDialog(DialogRecord& record, std::u32string_view storedTitle) {
     record.title.Assign("Confirm");
     record.x = 18;
     record.y = 9;
@@ -96,10 +116,12 @@ void FillConfirmDialog(DialogRecord& record) {
     record.foreground = 14;
     record.focusGroup = 1;
 
-    ListText<255> name = ShownName();
-    FitWidthToName(record, name.Length());
+    std::u32string notice = Notice(storedTitle);
+    int noticeLength = static_cast<int>(notice.size());
+    ListText<255> name = ShownName(noticeLength);
+    FitWidthToName(record, name.Length(), noticeLength);
     FillLabel(record.labels[1], nameLabelX, 2, 12, "");
-    FillNameLabel(record.labels[1], name);
+    FillNameLabel(record.labels[1], name, notice);
     FillLabel(record.labels[2], 2, 3, 7, "If you want to overwrite it, press");
     FillLabel(record.labels[3], 37, 3, 14, "Enter!");
     FillLabel(record.labels[4], 2, 4, 7, "If you don't want to write, press");
@@ -125,10 +147,10 @@ bool EnterEndedDialog() {
 
 }  // namespace
 
-bool ConfirmOverwrite() {
+bool ConfirmOverwrite(std::u32string_view storedTitle) {
     if (OverwriteChoice == AskEachTime) {
         ResetDialog(Dialog);
-        FillConfirmDialog(Dialog);
+        FillConfirmDialog(Dialog, storedTitle);
         RunDialog(Dialog, true);
         if (Dialog.checkBoxes[1].checked != 0) {
             OverwriteChoice = EnterEndedDialog() ? OverwriteAll : SkipAll;

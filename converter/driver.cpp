@@ -37,6 +37,8 @@ struct SelectionStep {
     SelectionMode mode;
 };
 
+constexpr std::uint8_t id3v1TextWidth = 30;
+
 constexpr SelectionStep selectionSteps[] = {
     {"Filename", &FieldSet::filenameRegion, nullptr, 0x60, 12, FreeRectangle},
     {"Artist", &FieldSet::artistRegion, &FieldSet::filenameRegion, 0x40, 30, FilenameRows},
@@ -149,6 +151,9 @@ void LoadStartLayout() {
     }
     const Layout& layout = startLayout.layout;
     Options.longNames = Options.longNames || layout.longNames;
+    if (Options.id3v2 == 0) {
+        Options.id3v2 = static_cast<std::uint8_t>(layout.id3v2);
+    }
     if (!layout.encodingGiven) {
         return;
     }
@@ -232,9 +237,15 @@ void ListDescription() {
     EndLongWork();
 }
 
+// Long names take the Filename block to the listing's width, and ID3v2 the
+// text fields: their frames hold any length.
 std::uint8_t WidthLimit(const SelectionStep& step) {
     bool filename = step.region == &FieldSet::filenameRegion;
-    return filename && Options.longNames ? longNameWidthLimit : step.widthLimit;
+    if (filename) {
+        return Options.longNames ? longNameWidthLimit : step.widthLimit;
+    }
+    bool wholeText = step.widthLimit == id3v1TextWidth;
+    return wholeText && Options.id3v2 != 0 ? screenColumnCount : step.widthLimit;
 }
 
 // A field the layout skipped is skipped again; the others start from the
@@ -336,8 +347,10 @@ void RunPasses() {
 }
 
 Layout MarkedLayout(int lineCount) {
-    return LayoutOfMarking(Fields, Affixes, lineCount, Options.longNames, Options.encodingGiven,
-                           Options.encoding);
+    Layout layout = LayoutOfMarking(Fields, Affixes, lineCount, Options.longNames,
+                                    Options.encodingGiven, Options.encoding);
+    layout.id3v2 = Options.id3v2;
+    return layout;
 }
 
 // A layout that cannot be written costs the run nothing else: a line says so.

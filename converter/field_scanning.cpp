@@ -24,10 +24,13 @@ bool RowsHoldLine(const ScreenRegion& region, int line) {
     return region.topRow <= line && line <= region.bottomRow;
 }
 
+// ID3v1 gets the cut's first characters as bytes, ID3v2 the whole cut.
 template <int capacity>
-void ExtractField(const ScreenRegion& region, int line, BoundedText<capacity>& value) {
+void ExtractField(const ScreenRegion& region, int line, BoundedText<capacity>& value,
+                  std::string& text) {
     if (RowsHoldLine(region, line) && region.active != 0) {
         value = TagTextOf(CutColumns(region, capacity).View());
+        text = Id3v2TextOf(CutColumns(region, screenColumnCount).View());
     }
 }
 
@@ -55,11 +58,11 @@ ListText<255> CutColumns(const ScreenRegion& region, int capacity) {
 }
 
 void ExtractFields(int line) {
-    ExtractField(Fields.titleRegion, line, Fields.titleValue);
-    ExtractField(Fields.artistRegion, line, Fields.artistValue);
-    ExtractField(Fields.commentRegion, line, Fields.commentValue);
-    ExtractField(Fields.yearRegion, line, Fields.yearValue);
-    ExtractField(Fields.albumRegion, line, Fields.albumValue);
+    ExtractField(Fields.titleRegion, line, Fields.titleValue, Fields.titleText);
+    ExtractField(Fields.artistRegion, line, Fields.artistValue, Fields.artistText);
+    ExtractField(Fields.commentRegion, line, Fields.commentValue, Fields.commentText);
+    ExtractField(Fields.yearRegion, line, Fields.yearValue, Fields.yearText);
+    ExtractField(Fields.albumRegion, line, Fields.albumValue, Fields.albumText);
 }
 
 void CollectFieldValues() {

@@ -1,6 +1,8 @@
 // What the user marks and what the converter cuts from the description lines.
 #pragma once
 
+#include <string>
+
 #include "console/bounded_text.h"
 #include "description/description_encoding.h"
 #include "selector/screen_region.h"
@@ -18,6 +20,12 @@ struct FieldSet {
     BoundedText<4> yearValue;
     BoundedText<30> commentValue;
     ListText<80> nameCut;  // as wide as the Filename block may be
+    // What ID3v2 frames get: the values whole, as UTF-8.
+    std::string titleText;
+    std::string artistText;
+    std::string albumText;
+    std::string yearText;
+    std::string commentText;
 };
 
 // The tag values hold the bytes their fields get; the affixes hold what was

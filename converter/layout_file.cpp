@@ -37,6 +37,8 @@ constexpr FieldTraits fieldTraits[layoutFieldCount] = {
     {"year", &FieldSet::yearRegion, 4},
 };
 
+// With ID3v2 the text fields hold whole values.
+constexpr int wholeTextWidthLimit = 80;
 constexpr int filenameWidthLimit = 12;
 constexpr int longFilenameWidthLimit = 80;
 
@@ -281,7 +283,18 @@ bool ReadFilename(Reader& reader, const Json& root, Layout& layout) {
                          layout.lastLine);
 }
 
-bool ReadField(Reader& reader, const Json& root, int index, FieldLayout& field) {
+int WidthLimitOf(int index, bool id3v2) {
+    int limit = fieldTraits[index].widthLimit;
+    return id3v2 && limit == 30 ? wholeTextWidthLimit : limit;
+}
+
+// The key is there only for a layout made with --id3v2.
+bool ReadId3v2(Reader& reader, const Json& root, Layout& layout) {
+    layout.id3v2 = 0;
+    return !root.contains("id3v2") || reader.Number(root, "id3v2", "", 3, 4, layout.id3v2);
+}
+
+bool ReadField(Reader& reader, const Json& root, int index, bool id3v2, FieldLayout& field) {
     std::string key = fieldTraits[index].key;
     std::string path = key + ".";
     const Json* block = nullptr;
@@ -296,7 +309,7 @@ bool ReadField(Reader& reader, const Json& root, int index, FieldLayout& field) 
         return reader.Fail("key '" + key + "' is neither an object nor \"skipped\"");
     }
     if (!reader.OnlyKeys(*block, {"left", "right", "rows", "line", "line-from-end"}, path) ||
-        !reader.Columns(*block, path, fieldTraits[index].widthLimit, field.leftColumn,
+        !reader.Columns(*block, path, WidthLimitOf(index, id3v2), field.leftColumn,
                         field.rightColumn)) {
         return false;
     }
@@ -334,15 +347,16 @@ bool ReadLayout(Reader& reader, const Json& root, Layout& layout) {
     }
     if (!reader.OnlyKeys(root,
                          {"version", "encoding", "long-names", "prefix", "suffix", "filename",
-                          "artist", "title", "album", "comment", "year"},
+                          "artist", "title", "album", "comment", "year", "id3v2"},
                          "") ||
-        !ReadEncoding(reader, root, layout) || !reader.Flag(root, "long-names", layout.longNames) ||
+        !ReadId3v2(reader, root, layout) || !ReadEncoding(reader, root, layout) ||
+        !reader.Flag(root, "long-names", layout.longNames) ||
         !TypedAffix(reader, root, "prefix", layout.prefix) ||
         !TypedAffix(reader, root, "suffix", layout.suffix) || !ReadFilename(reader, root, layout)) {
         return false;
     }
     for (int index = 0; index < layoutFieldCount; ++index) {
-        if (!ReadField(reader, root, index, layout.fields[index])) {
+        if (!ReadField(reader, root, index, layout.id3v2 != 0, layout.fields[index])) {
             return false;
         }
     }
@@ -458,6 +472,9 @@ std::string LayoutText(const Layout& layout) {
                  {"suffix", layout.suffix},        {"filename", filename}};
     for (int index = 0; index < layoutFieldCount; ++index) {
         root[fieldTraits[index].key] = FieldJson(layout.fields[index]);
+    }
+    if (layout.id3v2 != 0) {
+        root["id3v2"] = layout.id3v2;
     }
     return root.dump(2) + "\n";
 }

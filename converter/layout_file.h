@@ -46,6 +46,9 @@ struct Layout {
     // The --encoding the layout was made with; false: the list's text chose.
     bool encodingGiven = false;
     DescriptionEncoding encoding = ReadAsBytes;
+    // The --id3v2 it was made with (3 or 4; 0 none, and no key "id3v2"): the
+    // text fields may then be as wide as the listing.
+    int id3v2 = 0;
     friend bool operator==(const Layout&, const Layout&) = default;
 };
 

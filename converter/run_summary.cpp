@@ -59,11 +59,15 @@ std::string CountsLine() {
     AppendPart(line, Counts.unopened, std::to_string(Counts.unopened) + " could not be opened");
     AppendPart(line, Counts.changed,
                std::to_string(Counts.changed) + " changed while Confirm asked");
+    AppendPart(line, Counts.linked,
+               std::to_string(Counts.linked) +
+                   (Counts.linked == 1 ? " has other links" : " have other links"));
     return line;
 }
 
 int Failures() {
-    return Counts.notFound + Counts.readOnly + Counts.notMp3 + Counts.unopened + Counts.changed;
+    return Counts.notFound + Counts.readOnly + Counts.notMp3 + Counts.unopened + Counts.changed +
+           Counts.linked;
 }
 
 bool AnyNamed() {
@@ -99,7 +103,8 @@ void WriteSummary() {
         bool one = Counts.withId3v2 == 1;
         WriteLine(std::to_string(Counts.withId3v2) +
                   (one ? " tagged file also begins" : " tagged files also begin") +
-                  " with an ID3v2 tag, which most players show instead.");
+                  " with an ID3v2 tag, which most players show instead; --id3v2 writes the"
+                  " values there too.");
     }
     if (Counts.cutNameNotFound && !Options.longNames) {
         WriteLine("Names not found may be cut to 13 characters: --long-names keeps them whole.");

@@ -10,6 +10,7 @@ struct TaggingCounts {
     int notMp3 = 0;                // a file that does not look like MPEG audio
     int unopened = 0;              // a device, FIFO or socket, or an open that failed otherwise
     int changed = 0;               // a file that changed while "Confirm" asked about it
+    int linked = 0;                // a file with other links that its ID3v2 tag would rewrite
     int withId3v2 = 0;             // tagged files that also begin with an ID3v2 tag
     bool cutNameNotFound = false;  // a name not found may have been cut short
 };

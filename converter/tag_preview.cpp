@@ -1,6 +1,7 @@
 // Dry-run lines: tag fields shown as text, quoted so that spaces show.
 #include "converter/tag_preview.h"
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -122,7 +123,42 @@ void PreviewOverwrite(const std::uint8_t* storedTag, const std::uint8_t* newTag)
     WriteLine(first ? " nothing" : "");
 }
 
+// The field's ID3v1 bytes as the characters readers take them for, in UTF-8.
+std::string Id3v1Characters(const std::uint8_t* tag, const TagField& field) {
+    std::string text;
+    for (char byte : Trimmed(FieldBytes(tag, field))) {
+        auto code = static_cast<std::uint8_t>(byte);
+        if (code < 0x80) {
+            text += byte;
+        } else {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return text;
+}
+
 }  // namespace
+
+void PreviewId3v2Values(const std::uint8_t* newTag, const std::string* wholeValues[5]) {
+    bool first = true;
+    for (std::size_t k = 0; k < std::size(tagFields); ++k) {
+        const TagField& field = tagFields[k];
+        const std::string& whole = *wholeValues[k];
+        if ((Fields.*field.region).active == 0 || whole == Id3v1Characters(newTag, field)) {
+            continue;
+        }
+        WriteText(first ? "  ID3v2 would get " : ", ");
+        first = false;
+        WriteText(field.name);
+        WriteText(" \"");
+        WriteUtf8(whole);
+        WriteText("\"");
+    }
+    if (!first) {
+        WriteLine("");
+    }
+}
 
 void PreviewTag(const std::uint8_t* storedTag, const std::uint8_t* newTag) {
     bool namedBefore = !previewedNames.emplace(currentName.View()).second;

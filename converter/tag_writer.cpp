@@ -14,6 +14,8 @@
 #include "converter/run_summary.h"
 #include "converter/tag_preview.h"
 #include "tags/id3v1_tag.h"
+#include "tags/id3v2_file.h"
+#include "tags/id3v2_tag.h"
 #include "tags/tag_target.h"
 
 namespace {
@@ -29,6 +31,26 @@ TagValues MarkedValues() {
             FieldValue(Fields.albumValue, Fields.albumRegion),
             FieldValue(Fields.yearValue, Fields.yearRegion),
             FieldValue(Fields.commentValue, Fields.commentRegion)};
+}
+
+TagFieldValue WholeValue(const std::string& text, const ScreenRegion& region) {
+    return {text, region.active != 0};
+}
+
+// What the ID3v2 frames get: every character, as UTF-8.
+TagValues WholeMarkedValues() {
+    return {WholeValue(Fields.titleText, Fields.titleRegion),
+            WholeValue(Fields.artistText, Fields.artistRegion),
+            WholeValue(Fields.albumText, Fields.albumRegion),
+            WholeValue(Fields.yearText, Fields.yearRegion),
+            WholeValue(Fields.commentText, Fields.commentRegion)};
+}
+
+// The open target's ID3v2 tag, read once TagFile has opened it with --id3v2.
+std::string storedId3v2;
+
+Id3v2Version WrittenVersion() {
+    return Options.id3v2 == 3 ? Id3v2Version::v3 : Id3v2Version::v4;
 }
 
 void ComposeMarkedTag(std::uint8_t* tag, bool hasTag) {
@@ -76,7 +98,7 @@ void WriteTagMessage() {
 
 void CountTagged() {
     ++Counts.tagged;
-    if (TargetBeginsWithId3v2()) {
+    if (Options.id3v2 == 0 && TargetBeginsWithId3v2()) {
         ++Counts.withId3v2;
     }
 }
@@ -85,6 +107,12 @@ void PreviewTarget(bool hasTag) {
     std::uint8_t tag[tagSize];
     ComposeMarkedTag(tag, hasTag);
     PreviewTag(hasTag ? StoredTag() : nullptr, tag);
+    if (Options.id3v2 != 0) {
+        // In the order of the tag's fields: title, artist, album, year, comment.
+        const std::string* whole[5] = {&Fields.titleText, &Fields.artistText, &Fields.albumText,
+                                       &Fields.yearText, &Fields.commentText};
+        PreviewId3v2Values(tag, whole);
+    }
     CountTagged();
 }
 
@@ -93,25 +121,75 @@ void ReportChangedTarget() {
     ++Counts.changed;
 }
 
-void OverwriteIfConfirmed() {
+// With --id3v2, Confirm names the title a player shows now: the ID3v2
+// tag's, else the ID3v1 tag's.
+std::u32string StoredTitle(bool hasTag) {
+    if (Options.id3v2 == 0) {
+        return {};
+    }
+    std::u32string title = Id3v2Title(storedId3v2);
+    if (title.empty() && hasTag) {
+        std::string_view bytes(reinterpret_cast<const char*>(StoredTag()) + 3, 30);
+        bytes = bytes.substr(0, bytes.find('\0'));
+        for (char byte : bytes.substr(0, bytes.find_last_not_of(' ') + 1)) {
+            title += static_cast<char32_t>(static_cast<std::uint8_t>(byte));
+        }
+    }
+    return title;
+}
+
+void OverwriteIfConfirmed(bool hasTag) {
     bool asked = OverwriteChoice == AskEachTime;
-    if (!ConfirmOverwrite()) {
+    if (!ConfirmOverwrite(StoredTitle(hasTag))) {
         ++Counts.left;
     } else if (asked && !TargetUnchanged(currentName)) {
         ReportChangedTarget();
-    } else {
-        WriteTag(true);
+    } else if (WriteTag(hasTag)) {
         CountTagged();
     }
 }
 
+// With --id3v2, a stored ID3v2 tag is written over as an ID3v1 tag is.
+bool HoldsStoredTag(bool hasTag) {
+    return hasTag ||
+           (Options.id3v2 != 0 && Id3v2HoldsMarkedField(storedId3v2, WholeMarkedValues()));
+}
+
+void ReportOtherLinks() {
+    ReportTarget("File has other links!");
+    ++Counts.linked;
+}
+
+// Both tags: the ID3v2 tag in place, then the ID3v1 tag as without it; or
+// the file made anew with both.
+bool WriteBothTags(const std::uint8_t* tag, bool hasTag) {
+    std::string rendered = RenderId3v2(storedId3v2, WholeMarkedValues(), WrittenVersion());
+    bool inPlace = Id3v2FitsInPlace(rendered, storedId3v2);
+    if (!inPlace && TargetHasOtherLinks()) {
+        ReportOtherLinks();
+        return false;
+    }
+    WriteTagMessage();
+    if (inPlace) {
+        WriteId3v2InPlace(rendered, storedId3v2);
+        WriteTagBytes(tag, hasTag);
+    } else {
+        RewriteWithId3v2(rendered, storedId3v2, tag, hasTag, currentName);
+    }
+    return true;
+}
+
 }  // namespace
 
-void WriteTag(bool hasTag) {
+bool WriteTag(bool hasTag) {
     std::uint8_t tag[tagSize];
     ComposeMarkedTag(tag, hasTag);
+    if (Options.id3v2 != 0) {
+        return WriteBothTags(tag, hasTag);
+    }
     WriteTagMessage();
     WriteTagBytes(tag, hasTag);
+    return true;
 }
 
 void TagFile() {
@@ -122,14 +200,14 @@ void TagFile() {
         return;
     }
     bool hasTag = ProbeTag();
+    storedId3v2 = Options.id3v2 != 0 ? ReadStoredId3v2() : std::string();
     if (!Options.anyFile && !TargetLooksLikeMpegAudio(hasTag)) {
         ReportNotMp3();
     } else if (Options.dryRun) {
         PreviewTarget(hasTag);
-    } else if (hasTag) {
-        OverwriteIfConfirmed();
-    } else {
-        WriteTag(false);
+    } else if (HoldsStoredTag(hasTag)) {
+        OverwriteIfConfirmed(hasTag);
+    } else if (WriteTag(hasTag)) {
         CountTagged();
     }
     CloseTagTarget();

@@ -22,5 +22,7 @@
 void TagFile();
 
 // For the target TagFile has open: the "Tagging " line, then the tag written
-// over the stored one (hasTag) or appended.
-void WriteTag(bool hasTag);
+// over the stored one (hasTag) or appended. With --id3v2 the ID3v2 tag too
+// (id3v2_file.h): false, with "File has other links!", when it would take a
+// rewrite of a file that has other names, which is then left untouched.
+bool WriteTag(bool hasTag);

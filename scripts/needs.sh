@@ -10,9 +10,9 @@ set -euo pipefail
 packages=()
 for work in "$@"; do
     case $work in
-        build) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev) ;;
-        test) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev libgtest-dev tmux python3-mutagen strace unifont libsdl2-dev) ;;
-        package) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev dpkg-dev file) ;;
+        build) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev libtag1-dev) ;;
+        test) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev libtag1-dev libgtest-dev tmux python3-mutagen strace unifont libsdl2-dev) ;;
+        package) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev libtag1-dev dpkg-dev file) ;;
         lint) packages+=(lintian mandoc) ;;
         screenshot) packages+=(xvfb xterm python3-xlib imagemagick) ;;
         *)

@@ -250,6 +250,22 @@ bool TargetUnchanged(const BoundedText<255>& name) {
     return std::memcmp(tagNow, target.storedTag, tagSize) == 0;
 }
 
+int TargetHandle() {
+    return target.handle;
+}
+
+off_t TargetSize() {
+    return target.size;
+}
+
+const std::uint8_t* TargetHead() {
+    return target.head;
+}
+
+int TargetHeadLength() {
+    return target.headLength;
+}
+
 void CloseTagTarget() {
     int result = close(target.handle);
     target.handle = -1;

@@ -58,6 +58,13 @@ bool TargetUnchanged(const BoundedText<255>& name);
 
 void CloseTagTarget();
 
+// The open target as OpenTagTarget found it, for the ID3v2 tag's reads and
+// writes (id3v2_file.h): its handle, its size, and its first bytes read.
+int TargetHandle();
+off_t TargetSize();
+const std::uint8_t* TargetHead();
+int TargetHeadLength();
+
 // The positioned write that puts tag bytes into the target: pwrite, unless a
 // test puts a write in its place that fails or comes out short as a full
 // disk or quota would.

@@ -112,6 +112,16 @@ BoundedText<255> TagTextOf(std::u32string_view columns) {
     return bytes;
 }
 
+std::string Id3v2TextOf(std::u32string_view columns) {
+    while (!columns.empty() && columns.back() == U' ') {
+        columns.remove_suffix(1);
+    }
+    // Read as bytes, a byte is the character ID3v1 readers take it for.
+    std::string text;
+    Composed(Utf16Text(columns)).toUTF8String(text);
+    return text;
+}
+
 void WriteTagText(std::string_view bytes) {
     if (descriptionEncoding == ReadAsBytes) {
         WriteText(bytes);

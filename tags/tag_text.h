@@ -2,6 +2,7 @@
 // list read as bytes gives its bytes as they are.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/bounded_text.h"
@@ -17,6 +18,11 @@ BoundedText<255> Iso88591TagText(std::u32string_view text);
 // A cut as the bytes of a tag field: read as bytes, the bytes themselves;
 // read as text, ISO 8859-1.
 BoundedText<255> TagTextOf(std::u32string_view columns);
+
+// A cut as the UTF-8 text of an ID3v2 frame: every character, composed,
+// blanks at the end dropped; read as bytes, each byte the ISO 8859-1
+// character that ID3v1 readers take it for.
+std::string Id3v2TextOf(std::u32string_view columns);
 
 // The bytes of a tag field at the cursor: code page 437 for a list read as
 // bytes, ISO 8859-1 otherwise.

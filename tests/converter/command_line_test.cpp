@@ -147,7 +147,40 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--encoding", "utf-16", "list.txt"},
                     "unknown encoding 'utf-16'; known: utf-8 (utf8), latin1 (latin-1, "
                     "iso-8859-1), cp437 (cp-437)"},
-        RefusalCase{"--encoding without a name", {"list.txt", "--encoding"}, "needs a name"}));
+        RefusalCase{"--encoding without a name", {"list.txt", "--encoding"}, "needs a name"},
+        RefusalCase{"--id3v2 of another version",
+                    {"--id3v2=2", "list.txt"},
+                    "--id3v2 is --id3v2, --id3v2=4 or --id3v2=3, not '--id3v2=2'"}));
+
+struct Id3v2Case {
+    const char* note;
+    std::vector<std::string> arguments;
+    int version;  // 0: none
+    std::string path;
+};
+
+void PrintTo(const Id3v2Case& c, std::ostream* out) {
+    *out << c.note;
+}
+
+class Id3v2OptionTest : public testing::TestWithParam<Id3v2Case> {};
+
+TEST_P(Id3v2OptionTest, ChoosesTheVersion) {
+    const Id3v2Case& c = GetParam();
+    RunOptions options = Read(c.arguments);
+    EXPECT_EQ(options.id3v2, c.version);
+    EXPECT_EQ(options.descriptionPath, c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Id3v2OptionTest,
+    testing::Values(Id3v2Case{"without it, none", {"list.txt"}, 0, "list.txt"},
+                    Id3v2Case{"--id3v2 alone is v2.4", {"--id3v2", "list.txt"}, 4, "list.txt"},
+                    Id3v2Case{"--id3v2=3", {"--id3v2=3", "list.txt"}, 3, "list.txt"},
+                    Id3v2Case{"--id3v2=4", {"list.txt", "--id3v2=4"}, 4, "list.txt"},
+                    Id3v2Case{"-2 among short options", {"-n2", "list.txt"}, 4, "list.txt"},
+                    // The next argument is the list, never a version.
+                    Id3v2Case{"--id3v2 takes no separate value", {"--id3v2", "3"}, 4, "3"}));
 
 TEST(CommandLine, HelpNamesEveryOptionWithAnExample) {
     TempFolder folder;
@@ -156,7 +189,7 @@ TEST(CommandLine, HelpNamesEveryOptionWithAnExample) {
     for (const char* text :
          {"--long-names", "coltag -l tracks.txt", "--dry-run", "coltag -n tracks.txt",
           "--encoding NAME", "coltag --encoding latin1 tracks.txt", "--any-file",
-          "coltag --any-file tracks.txt"}) {
+          "coltag --any-file tracks.txt", "--id3v2[=4|3]", "coltag --id3v2 tracks.txt"}) {
         EXPECT_NE(run.printed.find(text), std::string::npos) << text;
     }
 }

@@ -313,3 +313,34 @@ TEST(ConfirmOverwriteTest, ANameReadAsTextShowsItsOwnCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// With --id3v2 the caller gives the title a player shows now.
+TEST(ConfirmOverwriteTest, NamesTheStoredTitleWhereOneIsGiven) {
+    struct TitleCase {
+        const char* note;
+        std::u32string title;
+        std::string label;
+    };
+    const TitleCase cases[] = {
+        {"a title", U"Old title", "a.mp3 is TAGged as \"Old title\"!"},
+        {"a long title keeps its first characters", std::u32string(40, U't'),
+         "a.mp3 is TAGged as \"" + std::string(21, 't') + "...\"!"},
+        {"no title: the plain notice", U"", "a.mp3 file is already TAGged!"},
+    };
+    for (const TitleCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        std::u32string title = c.title;
+        ChildRun run = RunInChild(HeadlessOptions{}, NoKeys(), [title] {
+            OverwriteChoice = AskEachTime;
+            currentName.Assign("a.mp3");
+            ConfirmOverwrite(title);
+        });
+        ASSERT_EQ(run.exitCode, headlessScriptExhausted);
+        std::string nameRow = RowText(run.cells.data(), 11);
+        EXPECT_NE(nameRow.find(c.label), std::string::npos) << nameRow;
+    }
+}
+
+}  // namespace

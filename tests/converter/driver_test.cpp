@@ -527,7 +527,8 @@ std::string LookedUpIn(const std::string& folder) {
 }
 
 constexpr char withId3v2[] =
-    "2 tagged files also begin with an ID3v2 tag, which most players show instead.\n";
+    "2 tagged files also begin with an ID3v2 tag, which most players show instead; "
+    "--id3v2 writes the values there too.\n";
 
 const TranscriptCase transcriptCases[] = {
     {"a run: a line per file, the summary and the ID3v2 note",

@@ -90,7 +90,8 @@ TEST_P(SummaryTest, CountsWhatWasDoneAndExitsAccordingly) {
 }
 
 const std::string id3v2Line =
-    "1 tagged file also begins with an ID3v2 tag, which most players show instead.";
+    "1 tagged file also begins with an ID3v2 tag, which most players show instead; "
+    "--id3v2 writes the values there too.";
 
 INSTANTIATE_TEST_SUITE_P(
     Summary, SummaryTest,
