@@ -30,7 +30,8 @@ TagValues MarkedValues() {
             FieldValue(Fields.artistValue, Fields.artistRegion),
             FieldValue(Fields.albumValue, Fields.albumRegion),
             FieldValue(Fields.yearValue, Fields.yearRegion),
-            FieldValue(Fields.commentValue, Fields.commentRegion)};
+            FieldValue(Fields.commentValue, Fields.commentRegion),
+            FieldValue(Fields.trackValue, Fields.trackRegion)};
 }
 
 TagFieldValue WholeValue(const std::string& text, const ScreenRegion& region) {
@@ -43,7 +44,8 @@ TagValues WholeMarkedValues() {
             WholeValue(Fields.artistText, Fields.artistRegion),
             WholeValue(Fields.albumText, Fields.albumRegion),
             WholeValue(Fields.yearText, Fields.yearRegion),
-            WholeValue(Fields.commentText, Fields.commentRegion)};
+            WholeValue(Fields.commentText, Fields.commentRegion),
+            WholeValue(Fields.trackText, Fields.trackRegion)};
 }
 
 // The open target's ID3v2 tag, read once TagFile has opened it with --id3v2.
