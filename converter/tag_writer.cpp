@@ -144,7 +144,8 @@ void OverwriteIfConfirmed(bool hasTag) {
     bool asked = OverwriteChoice == AskEachTime;
     if (!ConfirmOverwrite(StoredTitle(hasTag))) {
         ++Counts.left;
-    } else if (asked && !TargetUnchanged(currentName)) {
+    } else if (asked && (!TargetUnchanged(currentName) ||
+                         (Options.id3v2 != 0 && !Id3v2Unchanged(storedId3v2)))) {
         ReportChangedTarget();
     } else if (WriteTag(hasTag)) {
         CountTagged();

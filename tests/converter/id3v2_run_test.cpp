@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -516,6 +519,54 @@ TEST(TrackSelectionTest, MarkedAfterYearOrSkipped) {
         EXPECT_EQ(a.substr(a.size() - 3, 2), marked ? std::string("\0\x07", 2) : "  ");
         EXPECT_EQ(b.substr(b.size() - 3, 2),
                   marked ? std::string("\0\x0c", 2) : std::string("\0\x05", 2));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Another tagger's title in the ID3v2 tag, at the same size, while Confirm
+// asks: the ID3v1 checks cannot see it.
+void RetitleTheId3v2Tag() {
+    std::ifstream in("a.mp3", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The stored title is UTF-16: "Old" little-endian.
+    std::size_t at = bytes.find(std::string("O\0l\0d\0", 6));
+    ASSERT_NE(at, std::string::npos);
+    std::FILE* file = std::fopen("a.mp3", "r+b");
+    std::fseek(file, static_cast<long>(at), SEEK_SET);
+    std::fwrite("N\0e\0w\0", 1, 6, file);
+    std::fclose(file);
+}
+
+TEST(Id3v2ChangedTest, AnId3v2TagChangedWhileConfirmAskedIsLeftAlone) {
+    for (bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        TempFolder folder;
+        folder.Write("list.txt", "a.mp3 Title\n");
+        folder.Write("a.mp3", StoredId3v2Bytes(4, {{"TIT2", "Old title"}}, 200, false) + audio);
+        ChildRun run = RunProgram(folder, {"--id3v2", "list.txt"}, [changed] {
+            PushFilenameBlock(5, 1, 1);
+            PushKeyStroke(KeyEnter);
+            PushKeyStroke(KeyEscape);  // Artist
+            PushFieldBlock(5, 7, 11);  // Title
+            PushPlain(KeyEscape, 3);
+            if (changed) {
+                HeadlessPushAction(RetitleTheId3v2Tag);
+            }
+            PushKeyStroke(KeyEnter);
+        });
+        std::string title = ReadId3v2Of(folder.Read("a.mp3")).title;
+        if (changed) {
+            EXPECT_EQ(run.exitCode, 2) << run.printed;
+            EXPECT_NE(run.printed.find("File changed meanwhile! (a.mp3)"), std::string::npos)
+                << run.printed;
+            EXPECT_EQ(title, "New title");
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.printed;
+            EXPECT_EQ(title, "Title");
+        }
     }
 }
 
