@@ -60,6 +60,11 @@ Options:
                              in UTF-16. Artist, Title, Album and Comment may
                              then be 80 columns wide, kept whole there
                                coltag --id3v2 tracks.txt
+  -t, --track                a seventh block, Track, after Year (5 columns):
+                             its first digits are the track number, written
+                             as ID3v1.1 (the comment cut to 28) and, with
+                             --id3v2, as TRCK with a total such as 7/12
+                               coltag -t --id3v2 tracks.txt
   --help, --version          this text, or the version
 
 Marking a block:
@@ -128,6 +133,8 @@ void TakeShortOptions(std::string_view letters, RunOptions& options) {
             options.batch = true;
         } else if (letter == '2') {
             options.id3v2 = 4;
+        } else if (letter == 't') {
+            options.track = true;
         } else {
             UsageError("unknown option '-" + std::string(1, letter) + "'");
         }
@@ -213,6 +220,8 @@ int TakeOption(int index, int argumentCount, char** arguments, RunOptions& optio
         options.anyFile = true;
     } else if (argument == "--batch") {
         options.batch = true;
+    } else if (argument == "--track") {
+        options.track = true;
     } else if (argument.starts_with("--id3v2")) {
         TakeId3v2(argument.substr(7), options);
     } else if (argument.starts_with("--encoding=")) {

@@ -21,6 +21,7 @@ struct RunOptions {
     std::uint8_t overwrite = 0;
     // --id3v2[=4|3]: the ID3v2 version also written (0: none, only ID3v1).
     std::uint8_t id3v2 = 0;
+    bool track = false;  // --track: a seventh selection, Track
 };
 
 extern RunOptions Options;

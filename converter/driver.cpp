@@ -46,6 +46,8 @@ constexpr SelectionStep selectionSteps[] = {
     {"Album", &FieldSet::albumRegion, &FieldSet::titleRegion, 0x20, 30, FilenameRows},
     {"Comment", &FieldSet::commentRegion, &FieldSet::albumRegion, 0x10, 30, FilenameRows},
     {"Year", &FieldSet::yearRegion, &FieldSet::commentRegion, 0x70, 4, FilenameRows},
+    // --track only; room for "12/15".
+    {"Track", &FieldSet::trackRegion, &FieldSet::yearRegion, 0x50, 5, FilenameRows},
 };
 
 [[noreturn]] void ShowUsage(std::string_view programPath) {
@@ -151,6 +153,7 @@ void LoadStartLayout() {
     }
     const Layout& layout = startLayout.layout;
     Options.longNames = Options.longNames || layout.longNames;
+    Options.track = Options.track || layout.fields[trackField].rows != FieldRows::Skipped;
     if (Options.id3v2 == 0) {
         Options.id3v2 = static_cast<std::uint8_t>(layout.id3v2);
     }
@@ -306,10 +309,19 @@ void AfterFilenameSelection() {
     EditNameAffixes(startLayout.affixes);
 }
 
+bool TrackStep(const SelectionStep& step) {
+    return step.region == &FieldSet::trackRegion;
+}
+
+// The last selection leaves its prompt to RestoreScreen.
+bool LastSelection(const SelectionStep& step) {
+    return Options.track ? TrackStep(step) : step.region == &FieldSet::yearRegion;
+}
+
 void RunSelections() {
     referenceRegion = &Fields.filenameRegion;
     for (const SelectionStep& step : selectionSteps) {
-        if (LayoutSkips(step)) {
+        if (LayoutSkips(step) || (TrackStep(step) && !Options.track)) {
             Fields.*step.region = ScreenRegion{};
             continue;
         }
@@ -318,7 +330,7 @@ void RunSelections() {
         SelectRegion(Fields.*step.region, step.mask, WidthLimit(step), StartMode(step));
         if (step.region == &FieldSet::filenameRegion) {
             AfterFilenameSelection();
-        } else if (step.region != &FieldSet::yearRegion) {
+        } else if (!LastSelection(step)) {
             ClearPromptRows();
         }
     }
@@ -389,6 +401,7 @@ void TakeStartLayout() {
     Fields.albumRegion = startLayout.placed.albumRegion;
     Fields.commentRegion = startLayout.placed.commentRegion;
     Fields.yearRegion = startLayout.placed.yearRegion;
+    Fields.trackRegion = startLayout.placed.trackRegion;
     Affixes = startLayout.affixes;
 }
 

@@ -63,6 +63,7 @@ void ExtractFields(int line) {
     ExtractField(Fields.commentRegion, line, Fields.commentValue, Fields.commentText);
     ExtractField(Fields.yearRegion, line, Fields.yearValue, Fields.yearText);
     ExtractField(Fields.albumRegion, line, Fields.albumValue, Fields.albumText);
+    ExtractField(Fields.trackRegion, line, Fields.trackValue, Fields.trackText);
 }
 
 void CollectFieldValues() {

@@ -14,11 +14,13 @@ struct FieldSet {
     ScreenRegion albumRegion;
     ScreenRegion commentRegion;
     ScreenRegion yearRegion;
+    ScreenRegion trackRegion;  // --track: marked after Year
     BoundedText<30> titleValue;
     BoundedText<30> artistValue;
     BoundedText<30> albumValue;
     BoundedText<4> yearValue;
     BoundedText<30> commentValue;
+    BoundedText<5> trackValue;
     ListText<80> nameCut;  // as wide as the Filename block may be
     // What ID3v2 frames get: the values whole, as UTF-8.
     std::string titleText;
@@ -26,6 +28,7 @@ struct FieldSet {
     std::string albumText;
     std::string yearText;
     std::string commentText;
+    std::string trackText;
 };
 
 // The tag values hold the bytes their fields get; the affixes hold what was

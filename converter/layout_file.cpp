@@ -34,7 +34,7 @@ struct FieldTraits {
 constexpr FieldTraits fieldTraits[layoutFieldCount] = {
     {"artist", &FieldSet::artistRegion, 30}, {"title", &FieldSet::titleRegion, 30},
     {"album", &FieldSet::albumRegion, 30},   {"comment", &FieldSet::commentRegion, 30},
-    {"year", &FieldSet::yearRegion, 4},
+    {"year", &FieldSet::yearRegion, 4},      {"track", &FieldSet::trackRegion, 5},
 };
 
 // With ID3v2 the text fields hold whole values.
@@ -298,6 +298,10 @@ bool ReadField(Reader& reader, const Json& root, int index, bool id3v2, FieldLay
     std::string key = fieldTraits[index].key;
     std::string path = key + ".";
     const Json* block = nullptr;
+    if (index == trackField && !root.contains(key)) {
+        field = FieldLayout{};
+        return true;
+    }
     if (!reader.Find(root, key, "", block)) {
         return false;
     }
@@ -347,7 +351,7 @@ bool ReadLayout(Reader& reader, const Json& root, Layout& layout) {
     }
     if (!reader.OnlyKeys(root,
                          {"version", "encoding", "long-names", "prefix", "suffix", "filename",
-                          "artist", "title", "album", "comment", "year", "id3v2"},
+                          "artist", "title", "album", "comment", "year", "track", "id3v2"},
                          "") ||
         !ReadId3v2(reader, root, layout) || !ReadEncoding(reader, root, layout) ||
         !reader.Flag(root, "long-names", layout.longNames) ||
@@ -471,7 +475,9 @@ std::string LayoutText(const Layout& layout) {
                  {"long-names", layout.longNames}, {"prefix", layout.prefix},
                  {"suffix", layout.suffix},        {"filename", filename}};
     for (int index = 0; index < layoutFieldCount; ++index) {
-        root[fieldTraits[index].key] = FieldJson(layout.fields[index]);
+        if (index != trackField || layout.fields[index].rows != FieldRows::Skipped) {
+            root[fieldTraits[index].key] = FieldJson(layout.fields[index]);
+        }
     }
     if (layout.id3v2 != 0) {
         root["id3v2"] = layout.id3v2;

@@ -31,7 +31,9 @@ struct FieldLayout {
 };
 
 // The fields after the Filename, in the order they are marked.
-inline constexpr int layoutFieldCount = 5;
+inline constexpr int layoutFieldCount = 6;
+// The Track block, marked with --track; a layout without the key has none.
+inline constexpr int trackField = 5;
 
 struct Layout {
     int filenameLeft = 1;
@@ -39,7 +41,7 @@ struct Layout {
     int firstLine = 1;
     int lastLine = 1;                      // unless toLastLine
     bool toLastLine = false;               // the block reached the list's last line
-    FieldLayout fields[layoutFieldCount];  // artist, title, album, comment, year
+    FieldLayout fields[layoutFieldCount];  // artist, title, album, comment, year, track
     std::string prefix;                    // UTF-8, as typed (code page 437 characters)
     std::string suffix;
     bool longNames = false;

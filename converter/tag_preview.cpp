@@ -97,10 +97,24 @@ void PreviewNewTag(const std::uint8_t* newTag, bool namedBefore) {
             WriteField(newTag, field, first);
         }
     }
-    if (first) {
+    if (first && !HasTrack(newTag)) {
         WriteText(" every field blank");
     }
+    if (Fields.trackRegion.active != 0) {
+        WriteTrack(newTag);
+    }
     WriteLine("");
+}
+
+// A track that --track gives the tag anew.
+void WriteTrackGain(const std::uint8_t* storedTag, const std::uint8_t* newTag, bool& first) {
+    if (!HasTrack(newTag) ||
+        (HasTrack(storedTag) && newTag[trackOffset] == storedTag[trackOffset])) {
+        return;
+    }
+    WriteText(first ? " track " : ", track ");
+    first = false;
+    WriteText(std::to_string(newTag[trackOffset]));
 }
 
 void PreviewOverwrite(const std::uint8_t* storedTag, const std::uint8_t* newTag) {
@@ -120,6 +134,7 @@ void PreviewOverwrite(const std::uint8_t* storedTag, const std::uint8_t* newTag)
         }
     }
     WriteTrackLoss(storedTag, newTag, first);
+    WriteTrackGain(storedTag, newTag, first);
     WriteLine(first ? " nothing" : "");
 }
 

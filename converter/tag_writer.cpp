@@ -30,7 +30,8 @@ TagValues MarkedValues() {
             FieldValue(Fields.artistValue, Fields.artistRegion),
             FieldValue(Fields.albumValue, Fields.albumRegion),
             FieldValue(Fields.yearValue, Fields.yearRegion),
-            FieldValue(Fields.commentValue, Fields.commentRegion)};
+            FieldValue(Fields.commentValue, Fields.commentRegion),
+            FieldValue(Fields.trackValue, Fields.trackRegion)};
 }
 
 TagFieldValue WholeValue(const std::string& text, const ScreenRegion& region) {
@@ -43,7 +44,8 @@ TagValues WholeMarkedValues() {
             WholeValue(Fields.artistText, Fields.artistRegion),
             WholeValue(Fields.albumText, Fields.albumRegion),
             WholeValue(Fields.yearText, Fields.yearRegion),
-            WholeValue(Fields.commentText, Fields.commentRegion)};
+            WholeValue(Fields.commentText, Fields.commentRegion),
+            WholeValue(Fields.trackText, Fields.trackRegion)};
 }
 
 // The open target's ID3v2 tag, read once TagFile has opened it with --id3v2.
@@ -142,7 +144,8 @@ void OverwriteIfConfirmed(bool hasTag) {
     bool asked = OverwriteChoice == AskEachTime;
     if (!ConfirmOverwrite(StoredTitle(hasTag))) {
         ++Counts.left;
-    } else if (asked && !TargetUnchanged(currentName)) {
+    } else if (asked && (!TargetUnchanged(currentName) ||
+                         (Options.id3v2 != 0 && !Id3v2Unchanged(storedId3v2)))) {
         ReportChangedTarget();
     } else if (WriteTag(hasTag)) {
         CountTagged();

@@ -15,7 +15,8 @@
 // with MPEG audio frames, or ends in an ID3v1 or an APE tag; any other gets
 // "Not an MP3 file!". A name that opens no regular, writable file gets a line
 // that says why and is skipped; a file changed while "Confirm" asked (its
-// stored tag, size or mode) gets "File changed meanwhile!". Any failure after
+// stored tag, size or mode; with --id3v2 its ID3v2 tag too) gets "File
+// changed meanwhile!". Any failure after
 // the open is the run-time error stop, and a write that fails or comes out
 // short leaves the file as it was: an append is cut off again, the bytes of
 // an overwrite are written back.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tags/track_number.h"
+
 namespace {
 
 struct FieldPlace {
@@ -47,6 +49,24 @@ void PutComment(std::uint8_t* tag, const TagFieldValue& comment, const std::uint
     }
 }
 
+constexpr unsigned highestId3v1Track = 255;
+
+// The track's two bytes are the comment's last two: a 0 and the track, or,
+// for none, the blanks the comment ends in.
+void PutTrack(std::uint8_t* tag, const TagFieldValue& track) {
+    if (!track.marked) {
+        return;
+    }
+    unsigned number = ReadTrackNumber(track.bytes).number;
+    if (number >= 1 && number <= highestId3v1Track) {
+        tag[trackMarkOffset] = 0;
+        tag[trackMarkOffset + 1] = static_cast<std::uint8_t>(number);
+    } else if (tag[trackMarkOffset] == 0) {
+        tag[trackMarkOffset] = ' ';
+        tag[trackMarkOffset + 1] = ' ';
+    }
+}
+
 }  // namespace
 
 void ComposeTag(const TagValues& values, const std::uint8_t* storedTag, std::uint8_t* tag) {
@@ -60,6 +80,7 @@ void ComposeTag(const TagValues& values, const std::uint8_t* storedTag, std::uin
     PutField(tag, albumPlace, values.album, hasTag);
     PutField(tag, yearPlace, values.year, hasTag);
     PutComment(tag, values.comment, storedTag);
+    PutTrack(tag, values.track);
     if (!hasTag) {
         tag[genreOffset] = newTagGenre;
     }

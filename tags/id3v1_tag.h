@@ -24,10 +24,13 @@ struct TagValues {
     TagFieldValue album;
     TagFieldValue year;
     TagFieldValue comment;
+    TagFieldValue track;  // the text a track number is read from (track_number.h)
 };
 
 // The 128 bytes of a tag for values: a new tag (storedTag nullptr) with the
 // genre Other, or the stored tag with the marked fields written over; its
-// genre stays, and its ID3v1.1 track number too while the new comment has at
-// most 28 characters.
+// genre stays. A marked track of 1 to 255 is written as ID3v1.1 (byte 125 a
+// 0, byte 126 the track), the comment cut to 28 bytes; a marked track without
+// such a number leaves the tag without one. Unmarked, the stored ID3v1.1
+// track stays while the new comment has at most 28 characters.
 void ComposeTag(const TagValues& values, const std::uint8_t* storedTag, std::uint8_t* tag);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "tags/audio_check.h"
 #include "tags/id3v1_tag.h"
 #include "tags/id3v2_tag.h"
 #include "tags/tag_target.h"
@@ -152,6 +153,19 @@ std::string ReadStoredId3v2() {
                   inHead);
     }
     return stored;
+}
+
+bool Id3v2Unchanged(const std::string& storedTag) {
+    std::size_t length =
+        storedTag.empty() ? static_cast<std::size_t>(id3v2HeaderBytes) : storedTag.size();
+    length = std::min(length, static_cast<std::size_t>(TargetSize()));
+    std::string now(length, '\0');
+    ReadFully(TargetHandle(), now.data(), length, 0);
+    if (storedTag.empty()) {
+        return !BeginsWithId3v2(reinterpret_cast<const std::uint8_t*>(now.data()),
+                                static_cast<int>(length));
+    }
+    return now == storedTag;
 }
 
 bool Id3v2FitsInPlace(const std::string& rendered, const std::string& storedTag) {

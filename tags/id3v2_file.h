@@ -18,6 +18,11 @@
 // into the file.
 std::string ReadStoredId3v2();
 
+// Whether the open target still begins as ReadStoredId3v2 found it: with
+// storedTag, or, for none, with no ID3v2 tag. For the check after Confirm
+// (TargetUnchanged has checked its size, name and ID3v1 tag).
+bool Id3v2Unchanged(const std::string& storedTag);
+
 // Whether rendered, a tag from RenderId3v2, fits into the stored tag's space.
 bool Id3v2FitsInPlace(const std::string& rendered, const std::string& storedTag);
 

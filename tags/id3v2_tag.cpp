@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tags/audio_check.h"
+#include "tags/track_number.h"
 
 namespace {
 
@@ -116,6 +117,10 @@ std::string RenderId3v2(std::string_view storedTag, const TagValues& values, Id3
     SetTextFrame(tag, "TALB", values.album, version);
     SetTextFrame(tag, "TDRC", values.year, version);
     SetComment(tag, values.comment, version);
+    TagFieldValue track = values.track;
+    std::string trackText = TrackFrameText(ReadTrackNumber(track.bytes));
+    track.bytes = trackText;
+    SetTextFrame(tag, "TRCK", track, version);
     TagLib::ByteVector rendered =
         tag.render(version == Id3v2Version::v4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
     return {rendered.data(), rendered.size()};
@@ -129,7 +134,7 @@ bool Id3v2HoldsMarkedField(std::string_view storedTag, const TagValues& values) 
     const TagLib::ID3v2::Tag& tag = *parsed.tag;
     return Holds(tag, "TIT2", values.title) || Holds(tag, "TPE1", values.artist) ||
            Holds(tag, "TALB", values.album) || Holds(tag, "TDRC", values.year) ||
-           (values.comment.marked && HasPlainComment(tag));
+           Holds(tag, "TRCK", values.track) || (values.comment.marked && HasPlainComment(tag));
 }
 
 std::u32string Id3v2Title(std::string_view storedTag) {

@@ -19,11 +19,11 @@ inline constexpr int id3v2Padding = 1024;
 
 // The bytes of the tag after values, whose bytes here are UTF-8: the stored
 // tag (of either version, converted) with TIT2, TPE1, TALB, COMM (language
-// eng, empty description) and TDRC (v4) or TYER (v3) set for each marked
-// field, its frame removed for a marked empty value, and every other frame
-// kept (TagLib drops the few frames that ID3v2.3 has no place for, as RVA2,
-// when a v4 tag is written as v3). The result ends in zero padding: up to
-// the stored tag's size when the frames fit there, otherwise 1 KiB.
+// eng, empty description), TDRC (v4) or TYER (v3) and TRCK (the track
+// number, with its total: "7/12") set for each marked field, its frame removed for a marked empty
+// value, and every other frame kept (TagLib drops the few frames that ID3v2.3 has no place for, as
+// RVA2, when a v4 tag is written as v3). The result ends in zero padding: up to the stored tag's
+// size when the frames fit there, otherwise 1 KiB.
 std::string RenderId3v2(std::string_view storedTag, const TagValues& values, Id3v2Version version);
 
 // Whether the stored tag holds a frame for any field that values marks.

@@ -2,6 +2,7 @@
 // before it starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -169,6 +170,10 @@ TEST_P(Id3v2OptionTest, ChoosesTheVersion) {
     const Id3v2Case& c = GetParam();
     RunOptions options = Read(c.arguments);
     EXPECT_EQ(options.id3v2, c.version);
+    bool track =
+        std::find(c.arguments.begin(), c.arguments.end(), "--track") != c.arguments.end() ||
+        std::find(c.arguments.begin(), c.arguments.end(), "-t") != c.arguments.end();
+    EXPECT_EQ(options.track, track);
     EXPECT_EQ(options.descriptionPath, c.path);
 }
 
@@ -179,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Id3v2Case{"--id3v2=3", {"--id3v2=3", "list.txt"}, 3, "list.txt"},
                     Id3v2Case{"--id3v2=4", {"list.txt", "--id3v2=4"}, 4, "list.txt"},
                     Id3v2Case{"-2 among short options", {"-n2", "list.txt"}, 4, "list.txt"},
+                    Id3v2Case{"--track beside it", {"--track", "-2", "list.txt"}, 4, "list.txt"},
+                    Id3v2Case{"-t without it", {"-t", "list.txt"}, 0, "list.txt"},
                     // The next argument is the list, never a version.
                     Id3v2Case{"--id3v2 takes no separate value", {"--id3v2", "3"}, 4, "3"}));
 
@@ -189,7 +196,8 @@ TEST(CommandLine, HelpNamesEveryOptionWithAnExample) {
     for (const char* text :
          {"--long-names", "coltag -l tracks.txt", "--dry-run", "coltag -n tracks.txt",
           "--encoding NAME", "coltag --encoding latin1 tracks.txt", "--any-file",
-          "coltag --any-file tracks.txt", "--id3v2[=4|3]", "coltag --id3v2 tracks.txt"}) {
+          "coltag --any-file tracks.txt", "--id3v2[=4|3]", "coltag --id3v2 tracks.txt", "--track",
+          "coltag -t --id3v2 tracks.txt"}) {
         EXPECT_NE(run.printed.find(text), std::string::npos) << text;
     }
 }

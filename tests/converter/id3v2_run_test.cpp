@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -425,5 +428,146 @@ TEST_P(PreviewTest, ADryRunShowsTheId3v2ValuesWhereTheyDiffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PreviewTest, testing::ValuesIn(previewCases));
+
+}  // namespace
+
+namespace {
+
+// Name in columns 1-6, the track in 8-12, the title in 14-40.
+std::string TrackLayout() {
+    return R"({"version": 1, "encoding": "detect", "long-names": false, "prefix": "", "suffix": "",
+  "filename": {"left": 1, "right": 6, "first-line": 1, "last-line": "last"},
+  "title": {"left": 14, "right": 40, "rows": "filename"},
+  "artist": "skipped", "album": "skipped", "comment": "skipped", "year": "skipped",
+  "track": {"left": 8, "right": 12, "rows": "filename"}, "id3v2": 4}
+)";
+}
+
+struct TrackRunCase {
+    const char* listed;
+    int id3v1Track;  // 0: none
+    std::string frame;
+};
+
+const TrackRunCase trackRunCases[] = {
+    {"07", 7, "7"}, {"7.", 7, "7"},    {"7/12", 7, "7/12"},
+    {"A7", 7, "7"}, {"256", 0, "256"}, {"", 0, ""},
+};
+
+// A layout's Track block takes --track along, batch or not.
+TEST(TrackRunTest, EveryFileGetsItsTrackInBothTags) {
+    TempFolder folder;
+    std::string list;
+    int n = 0;
+    for (const TrackRunCase& c : trackRunCases) {
+        std::string name = "t" + std::to_string(++n) + ".mp3";
+        folder.Write(name, audio);
+        list += Column(name, 6) + " " + Column(c.listed, 5) + " Title " + std::to_string(n) + "\n";
+    }
+    folder.Write("list.txt", list);
+    folder.Write("l.layout", TrackLayout());
+    BinaryRun run = RunBinary(folder, "--layout l.layout --batch list.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    n = 0;
+    for (const TrackRunCase& c : trackRunCases) {
+        SCOPED_TRACE(c.listed);
+        std::string bytes = folder.Read("t" + std::to_string(++n) + ".mp3");
+        std::string id3v1 = bytes.substr(bytes.size() - 128);
+        if (c.id3v1Track != 0) {
+            EXPECT_EQ(id3v1[125], '\0');
+            EXPECT_EQ(static_cast<unsigned char>(id3v1[126]), c.id3v1Track);
+        } else {
+            EXPECT_EQ(id3v1.substr(125, 2), "  ");
+        }
+        TagLib::ByteVector data(bytes.data(), static_cast<unsigned>(bytes.size()));
+        TagLib::ByteVectorStream stream(data);
+        TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+        TagLib::ID3v2::FrameList frames = file.ID3v2Tag()->frameList("TRCK");
+        EXPECT_EQ(frames.isEmpty() ? "" : frames.front()->toString().to8Bit(true), c.frame);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The seventh selection: over the Filename rows, after Year; ESC skips it.
+TEST(TrackSelectionTest, MarkedAfterYearOrSkipped) {
+    for (bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked" : "skipped");
+        TempFolder folder;
+        folder.Write("list.txt", "a.mp3 07 x\nb.mp3 12 y\n");
+        std::string stored =
+            "TAG" + Padded("", 30 * 3 + 4) + std::string(28, ' ') + '\0' + '\x05' + '\x11';
+        folder.Write("a.mp3", audio);
+        folder.Write("b.mp3", audio + stored);
+        ChildRun run = RunProgram(folder, {"--track", "--overwrite=all", "list.txt"}, [marked] {
+            PushFilenameBlock(5, 1, 2);
+            PushKeyStroke(KeyEnter);  // no prefix or suffix
+            for (int skipped = 0; skipped < 5; ++skipped) {
+                PushKeyStroke(KeyEscape);  // Artist to Year
+            }
+            if (marked) {
+                PushFieldBlock(5, 7, 8);
+            } else {
+                PushKeyStroke(KeyEscape);
+            }
+        });
+        ASSERT_EQ(run.exitCode, 0) << run.printed;
+        std::string a = folder.Read("a.mp3");
+        std::string b = folder.Read("b.mp3");
+        EXPECT_EQ(a.substr(a.size() - 3, 2), marked ? std::string("\0\x07", 2) : "  ");
+        EXPECT_EQ(b.substr(b.size() - 3, 2),
+                  marked ? std::string("\0\x0c", 2) : std::string("\0\x05", 2));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Another tagger's title in the ID3v2 tag, at the same size, while Confirm
+// asks: the ID3v1 checks cannot see it.
+void RetitleTheId3v2Tag() {
+    std::ifstream in("a.mp3", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The stored title is UTF-16: "Old" little-endian.
+    std::size_t at = bytes.find(std::string("O\0l\0d\0", 6));
+    ASSERT_NE(at, std::string::npos);
+    std::FILE* file = std::fopen("a.mp3", "r+b");
+    std::fseek(file, static_cast<long>(at), SEEK_SET);
+    std::fwrite("N\0e\0w\0", 1, 6, file);
+    std::fclose(file);
+}
+
+TEST(Id3v2ChangedTest, AnId3v2TagChangedWhileConfirmAskedIsLeftAlone) {
+    for (bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        TempFolder folder;
+        folder.Write("list.txt", "a.mp3 Title\n");
+        folder.Write("a.mp3", StoredId3v2Bytes(4, {{"TIT2", "Old title"}}, 200, false) + audio);
+        ChildRun run = RunProgram(folder, {"--id3v2", "list.txt"}, [changed] {
+            PushFilenameBlock(5, 1, 1);
+            PushKeyStroke(KeyEnter);
+            PushKeyStroke(KeyEscape);  // Artist
+            PushFieldBlock(5, 7, 11);  // Title
+            PushPlain(KeyEscape, 3);
+            if (changed) {
+                HeadlessPushAction(RetitleTheId3v2Tag);
+            }
+            PushKeyStroke(KeyEnter);
+        });
+        std::string title = ReadId3v2Of(folder.Read("a.mp3")).title;
+        if (changed) {
+            EXPECT_EQ(run.exitCode, 2) << run.printed;
+            EXPECT_NE(run.printed.find("File changed meanwhile! (a.mp3)"), std::string::npos)
+                << run.printed;
+            EXPECT_EQ(title, "New title");
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.printed;
+            EXPECT_EQ(title, "Title");
+        }
+    }
+}
 
 }  // namespace

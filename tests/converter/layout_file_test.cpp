@@ -213,6 +213,25 @@ TEST_P(LayoutRefusal, SaysWhatIsWrong) {
     EXPECT_EQ(problem, GetParam().problem);
 }
 
+// Layouts made before --id3v2 and --track hold neither key.
+TEST(LayoutRefusal, Id3v2AndTrackAreTakenAndOptional) {
+    Layout layout;
+    std::string problem;
+    ASSERT_TRUE(ReadLayoutText(validLayout, layout, problem)) << problem;
+    EXPECT_EQ(layout.id3v2, 0);
+    EXPECT_EQ(layout.fields[trackField].rows, FieldRows::Skipped);
+    std::string wide = Changed("\"left\": 32, \"right\": 60",
+                               "\"left\": 32, \"right\": 80, \"rows\": \"filename\"}, "
+                               "\"id3v2\": 3, \"track\": {\"left\": 75, \"right\": 79");
+    ASSERT_TRUE(ReadLayoutText(wide, layout, problem)) << problem;
+    EXPECT_EQ(layout.id3v2, 3);
+    EXPECT_EQ(layout.fields[1].rightColumn, 80);
+    EXPECT_EQ(layout.fields[trackField].rows, FieldRows::FilenameRows);
+    Layout again;
+    ASSERT_TRUE(ReadLayoutText(LayoutText(layout), again, problem)) << problem;
+    EXPECT_EQ(again, layout);
+}
+
 TEST(LayoutRefusal, TheValidLayoutIsTaken) {
     Layout layout;
     std::string problem;
@@ -224,6 +243,17 @@ INSTANTIATE_TEST_SUITE_P(
     EveryRefusal, LayoutRefusal,
     testing::Values(
         RefusalCase{"not JSON", "{\"version\": 1,", "not JSON, byte 15"},
+        RefusalCase{"a title wider than 30 without id3v2",
+                    Changed("\"left\": 32, \"right\": 60", "\"left\": 32, \"right\": 70"),
+                    "key 'title.right' is 70, not 32 to 61"},
+        RefusalCase{"an id3v2 version it does not write",
+                    Changed("\"version\": 1,", "\"version\": 1, \"id3v2\": 2,"),
+                    "key 'id3v2' is 2, not 3 to 4"},
+        RefusalCase{"a track wider than 5",
+                    Changed("\"comment\": \"skipped\",",
+                            "\"comment\": \"skipped\", \"track\": {\"left\": 1, \"right\": 6, "
+                            "\"rows\": \"filename\"},"),
+                    "key 'track.right' is 6, not 1 to 5"},
         RefusalCase{"not an object", "[1, 2]", "not a JSON object"},
         RefusalCase{"no version", Changed("\"version\": 1,", ""), "missing key 'version'"},
         RefusalCase{"a later version", Changed("\"version\": 1", "\"version\": 2"),

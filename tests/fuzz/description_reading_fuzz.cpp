@@ -438,7 +438,7 @@ void RunPasses(const Input& input, const Utf8Survey& survey, const std::vector<M
     Require(CurrentValues() == collected, "pass 2 ends with the values of pass 1");
 
     int counted = Counts.tagged + Counts.left + Counts.notFound + Counts.readOnly + Counts.notMp3 +
-                  Counts.unopened + Counts.changed;
+                  Counts.unopened + Counts.changed + Counts.linked;
     if (ReadsSingleBytesAsThemselves()) {
         Require(counted == NamingLines(lines), "each line that names a file counted once");
     }

@@ -54,7 +54,8 @@ expect() {  # offers, words...
 # shellcheck source=/dev/null
 source "$root/usr/share/bash-completion/completions/coltag"
 complete -p coltag | grep -q -- '-F _coltag' || fail "no completion for coltag"
-expect "-l -n -b -2 --long-names --dry-run --encoding --any-file --layout --save-layout --batch --overwrite --id3v2 --help --version --" coltag -
+expect "-l -n -b -2 -t --long-names --dry-run --encoding --any-file --layout --save-layout --batch --overwrite --id3v2 --track --help --version --" coltag -
+expect "--track" coltag --tr
 expect "--id3v2" coltag --id
 expect "4 3" coltag --id3v2 =
 expect "3" coltag -n --id3v2 = 3

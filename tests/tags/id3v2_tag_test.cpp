@@ -24,11 +24,9 @@ struct Marks {
 };
 
 TagValues ValuesOf(const Values& values, const Marks& marks) {
-    return {{values.title, marks.title},
-            {values.artist, marks.artist},
-            {values.album, marks.album},
-            {values.year, marks.year},
-            {values.comment, marks.comment}};
+    return {{values.title, marks.title},     {values.artist, marks.artist},
+            {values.album, marks.album},     {values.year, marks.year},
+            {values.comment, marks.comment}, {}};
 }
 
 const std::vector<StoredText> oldTexts = {{"TIT2", "Old title"},
