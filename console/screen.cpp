@@ -198,6 +198,27 @@ void ResetScreen() {
     pendingBells = 0;
 }
 
+namespace {
+
+bool RowIsBlank(int row) {
+    for (int column = 1; column <= screenColumnCount; ++column) {
+        if (!ShowsBlank(CellAt(column, row))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int LastWrittenRow() {
+    int row = CursorRow();
+    while (row > 0 && RowIsBlank(row)) {
+        --row;
+    }
+    return row;
+}
+
 void AppendWrittenLines(int lastRow, std::string& out) {
     std::size_t start = out.size();
     out += scrolledLines;

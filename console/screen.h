@@ -19,6 +19,9 @@ int TakeBells();
 // lastRow. Trailing blanks are trimmed and every line ends in "\n"; a row
 // that the output wrapped into the next one goes on in the same line.
 void AppendWrittenLines(int lastRow, std::string& out);
+// The rows down to the cursor row, without the blank ones at the end: what
+// the run leaves on the screen for AppendWrittenLines.
+int LastWrittenRow();
 
 // The written lines beyond the cells at one moment: how much had scrolled
 // off, and which rows go on in the next.

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/codepage.h"
 #include "console/console.h"
 #include "console/console_device.h"
 #include "console/screen.h"
@@ -39,23 +38,6 @@ void WriteAll(int handle, const std::string& text) {
         }
         done += static_cast<std::size_t>(written);
     }
-}
-
-bool RowIsBlank(int row) {
-    for (int column = 1; column <= screenColumnCount; ++column) {
-        if (!ShowsBlank(CellAt(column, row))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int LastWrittenRow() {
-    int row = CursorRow();
-    while (row > 0 && RowIsBlank(row)) {
-        --row;
-    }
-    return row;
 }
 
 // Only the ending signals are the run's: Ctrl+Z stops a batch as any

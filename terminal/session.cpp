@@ -115,24 +115,6 @@ std::string ResetSequence() {
     return bytes;
 }
 
-bool RowIsBlank(int row) {
-    for (int column = 1; column <= screenColumnCount; ++column) {
-        if (!ShowsBlank(CellAt(column, row))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The rows down to the cursor row, without the blank ones at the end.
-int LastWrittenRow() {
-    int row = CursorRow();
-    while (row > 0 && RowIsBlank(row)) {
-        --row;
-    }
-    return row;
-}
-
 // A terminal whose writes fail has gone as surely as one that hung up: the
 // run ends as on SIGHUP, after the file in hand.
 void Send(const std::string& bytes) {

@@ -24,18 +24,7 @@ class ExampleRun(unittest.TestCase):
 
     def test_example_is_tagged(self):
         s = self.session
-        s.wait_for("Select the block of Filename!")
-        s.mark([("C-Down", 3), ("S-Up", 15), ("S-Right", 6)])  # rows 4-7, columns 1-7
-        s.wait_for("+SelectedArea+")
-        s.keys("Right")
-        s.type(".mp3")
-        s.wait_for("+SelectedArea+.mp3")
-        s.keys("Enter")
-        s.wait_for("Select the block of Artist!")
-        s.mark([("Right", 3), ("S-Right", 9)])  # columns 10-19
-        s.wait_for("Select the block of Title!")
-        s.mark([("Right", 4), ("S-Right", 23)])  # columns 23-46
-        s.wait_for("Select the block of Album!")
+        s.mark_example_blocks()
         s.mark([("Right", 3), ("S-Right", 13)])  # columns 49-62
         s.wait_for("Select the block of Comment!")
         s.mark([("Right", 8), ("S-Right", 9)])  # columns 70-79

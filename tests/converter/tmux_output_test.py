@@ -106,17 +106,7 @@ class OutputElsewhere(unittest.TestCase):
         for name in os.listdir(examples):
             shutil.copy(os.path.join(examples, name), self.scratch)
         s = self.start("set -o pipefail; %s tracks.txt | tee log.txt" % BINARY)
-        s.wait_for("Select the block of Filename!")
-        s.mark([("C-Down", 3), ("S-Up", 15), ("S-Right", 6)])  # rows 4-7, columns 1-7
-        s.wait_for("+SelectedArea+")
-        s.keys("Right")
-        s.type(".mp3")
-        s.wait_for("+SelectedArea+.mp3")
-        s.keys("Enter")
-        s.wait_for("Select the block of Artist!")
-        s.mark([("Right", 3), ("S-Right", 9)])  # columns 10-19
-        s.wait_for("Select the block of Title!")
-        s.mark([("Right", 4), ("S-Right", 23)])  # columns 23-46
+        s.mark_example_blocks()
         for field in ("Album", "Comment", "Year"):
             s.wait_for("Select the block of %s!" % field)
             s.keys("Escape")

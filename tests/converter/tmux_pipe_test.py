@@ -38,16 +38,7 @@ class PipeRun(unittest.TestCase):
         with open(os.path.join(self.scratch, "tracks.txt")) as listing:
             for line in listing.read().splitlines():
                 self.assertIn(line, shown)
-        s.mark([("C-Down", 3), ("S-Up", 15), ("S-Right", 6)])  # rows 4-7, columns 1-7
-        s.wait_for("+SelectedArea+")
-        s.keys("Right")
-        s.type(".mp3")
-        s.wait_for("+SelectedArea+.mp3")
-        s.keys("Enter")
-        s.wait_for("Select the block of Artist!")
-        s.mark([("Right", 3), ("S-Right", 9)])  # columns 10-19
-        s.wait_for("Select the block of Title!")
-        s.mark([("Right", 4), ("S-Right", 23)])  # columns 23-46
+        s.mark_example_blocks()
         for field in ("Album", "Comment", "Year"):
             s.wait_for("Select the block of %s!" % field)
             s.keys("Escape")

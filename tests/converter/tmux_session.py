@@ -57,6 +57,23 @@ class TmuxSession:
             self.keys(keys, times=times)
         self.keys("Enter")
 
+    def mark_example_blocks(self):
+        """On the example's list: the names (rows 4-7, columns 1-7) with .mp3
+        typed after them, the artists and the titles; the run then waits in
+        the Album step."""
+        self.wait_for("Select the block of Filename!")
+        self.mark([("C-Down", 3), ("S-Up", 15), ("S-Right", 6)])
+        self.wait_for("+SelectedArea+")
+        self.keys("Right")
+        self.type(".mp3")
+        self.wait_for("+SelectedArea+.mp3")
+        self.keys("Enter")
+        self.wait_for("Select the block of Artist!")
+        self.mark([("Right", 3), ("S-Right", 9)])  # columns 10-19
+        self.wait_for("Select the block of Title!")
+        self.mark([("Right", 4), ("S-Right", 23)])  # columns 23-46
+        self.wait_for("Select the block of Album!")
+
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
 
