@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -19,8 +20,15 @@ termios crashMode;
 bool crashModeKnown = false;
 int crashKeysHandle = STDIN_FILENO;
 int crashScreenHandle = STDOUT_FILENO;
-char resetBytes[256];
-std::size_t resetLength = 0;
+// Two copies of the reset sequence: a new one is written into the copy the
+// crash handler is not using, then one store makes it current, so that a
+// crash at any moment finds a whole sequence.
+struct ResetCopy {
+    char bytes[256];
+    std::size_t length = 0;
+};
+ResetCopy resetCopies[2];
+volatile std::sig_atomic_t currentReset = -1;  // -1: none
 
 // A signal that comes between a look at the flags and the wait for input
 // would otherwise wait for the next key: each noted signal also leaves a
@@ -67,8 +75,10 @@ void OpenWakePipe() {
 // Only async-signal-safe calls: the terminal back as it was, then the crash
 // goes on as it would have without us.
 void RestoreOnCrash(int signal) {
-    if (resetLength > 0) {
-        ssize_t ignored = write(crashScreenHandle, resetBytes, resetLength);
+    int current = currentReset;
+    if (current >= 0 && resetCopies[current].length > 0) {
+        ssize_t ignored =
+            write(crashScreenHandle, resetCopies[current].bytes, resetCopies[current].length);
         (void)ignored;
     }
     if (crashModeKnown) {
@@ -128,7 +138,7 @@ void RemoveSignalHandlers() {
     Handle(SIGTSTP, SIG_DFL);
     Handle(SIGCONT, SIG_DFL);
     Handle(SIGWINCH, SIG_DFL);
-    resetLength = 0;
+    currentReset = -1;
     crashModeKnown = false;
 }
 
@@ -140,11 +150,12 @@ void RememberTerminal(const termios& mode, int keysHandle, int screenHandle) {
 }
 
 void RememberResetSequence(std::string_view bytes) {
-    resetLength = 0;
-    if (bytes.size() <= sizeof resetBytes) {
-        std::memcpy(resetBytes, bytes.data(), bytes.size());
-        resetLength = bytes.size();
-    }
+    int spare = currentReset == 0 ? 1 : 0;
+    ResetCopy& copy = resetCopies[spare];
+    copy.length = bytes.size() <= sizeof copy.bytes ? bytes.size() : 0;
+    std::memcpy(copy.bytes, bytes.data(), copy.length);
+    std::atomic_signal_fence(std::memory_order_release);
+    currentReset = spare;
 }
 
 void NoteTerminalGone() {

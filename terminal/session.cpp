@@ -129,12 +129,19 @@ void SetQuiet(bool quiet) {
     if (!session.entered || session.quiet == quiet) {
         return;
     }
+    std::string bytes;
     if (session.keyModesSet && session.capabilities.kittyKeyboard) {
-        Send(quiet ? popKittyFlags : pushKittyFlags);
+        bytes += quiet ? popKittyFlags : pushKittyFlags;
     }
     if (session.keyModesSet && session.capabilities.xtermKeys) {
-        Send(quiet ? modifyOtherKeysOff : modifyOtherKeysOn);
+        bytes += quiet ? modifyOtherKeysOff : modifyOtherKeysOn;
     }
+    // A crash in between finds a reset that covers the modes as they are.
+    if (!quiet) {
+        session.quiet = false;
+        RememberResetSequence(ResetSequence());
+    }
+    Send(bytes);
     session.quiet = quiet;
     device->letKeysSignal(quiet);
     RememberResetSequence(ResetSequence());
@@ -165,8 +172,8 @@ void SetModes() {
     if (session.capabilities.mouse) {
         bytes += mouseOn;
     }
+    RememberResetSequence(ResetSequence());  // before the modes: a crash may come between
     Send(bytes);
-    RememberResetSequence(ResetSequence());
     InvalidateFrame(session.frame);
 }
 
@@ -177,8 +184,9 @@ void ActOnAnswer(bool sendModes) {
     TakeUpAnswer(session.capabilities, session.replies);
     session.decoder.kittyActive = session.capabilities.kittyKeyboard;
     if (sendModes) {
-        Send(KeyModes());
-        RememberResetSequence(ResetSequence());
+        std::string bytes = KeyModes();
+        RememberResetSequence(ResetSequence());  // before the modes: a crash may come between
+        Send(bytes);
     }
 }
 
