@@ -129,6 +129,10 @@ struct MouseState {
     int x;                 // pixels, 8 a cell: column = x / 8 + 1
     int y;                 // pixels, 8 a cell: row = y / 8 + 1
     std::uint8_t buttons;  // bit 0 left, bit 1 right
+    // The wheel's steps since the mouse was reset: down and right count up,
+    // up and left down. A wait sees a step as a change like any other.
+    int wheelRows = 0;
+    int wheelColumns = 0;
     friend bool operator==(const MouseState&, const MouseState&) = default;
 };
 

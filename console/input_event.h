@@ -95,6 +95,9 @@ struct MouseEvent {
     int column = 1;  // 1-based cells; may lie beyond the 80x25 screen
     int row = 1;
     std::uint8_t buttons = 0;  // bit 0 left, bit 1 right
+    // A turn of the wheel: +1 a step down (or right), -1 up (or left).
+    int wheelRows = 0;
+    int wheelColumns = 0;
 };
 
 struct InputEvent {

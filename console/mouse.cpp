@@ -47,6 +47,8 @@ void DeliverMouseEvent(const MouseEvent& event) {
     mouse.state.x = (event.column - 1) * pixelsPerCell;
     mouse.state.y = (event.row - 1) * pixelsPerCell;
     mouse.state.buttons = event.buttons;
+    mouse.state.wheelRows += event.wheelRows;
+    mouse.state.wheelColumns += event.wheelColumns;
     KeepPointerInside();
 }
 

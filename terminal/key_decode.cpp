@@ -237,7 +237,9 @@ void DecodeKittyKey(Decoding& decoding, const Sequence& sequence) {
 
 // SGR mouse report bits.
 constexpr std::uint32_t mouseMotion = 32;
-constexpr std::uint32_t mouseWheelOrExtraButton = 64 | 128;
+constexpr std::uint32_t mouseWheel = 64;
+constexpr std::uint32_t mouseExtraButton = 128;
+constexpr std::uint32_t mouseShift = 4;
 // Button numbers 0 to 3 as bits of InputDecoder::mouseButtons; middle and
 // "none" hold no bit.
 constexpr std::array<unsigned char, 4> mouseButtonBits = {1, 0, 2, 0};
@@ -245,10 +247,19 @@ constexpr std::array<unsigned char, 4> mouseButtonBits = {1, 0, 2, 0};
 // CSI < button;column;row M (press, motion) or m (release)
 void DecodeMouseReport(Decoding& decoding, const Sequence& sequence) {
     const std::uint32_t button = sequence.parameters[0].values[0];
-    if (sequence.count != 3 || (button & mouseWheelOrExtraButton) != 0) {
+    if (sequence.count != 3 || (button & mouseExtraButton) != 0) {
         return;
     }
-    if ((button & mouseMotion) == 0) {
+    InputEvent event;
+    if ((button & mouseWheel) != 0) {
+        if (sequence.finalByte == 'm' || (button & mouseMotion) != 0) {
+            return;
+        }
+        // 64 up, 65 down, 66 left, 67 right; Shift turns the wheel sideways.
+        const int step = (button & 1) != 0 ? 1 : -1;
+        const bool sideways = (button & 2) != 0 || (button & mouseShift) != 0;
+        (sideways ? event.mouse.wheelColumns : event.mouse.wheelRows) = step;
+    } else if ((button & mouseMotion) == 0) {
         const unsigned char bit = mouseButtonBits[button & 3];
         if (sequence.finalByte == 'm') {
             decoding.decoder.mouseButtons &= static_cast<unsigned char>(~bit);
@@ -256,7 +267,6 @@ void DecodeMouseReport(Decoding& decoding, const Sequence& sequence) {
             decoding.decoder.mouseButtons |= bit;
         }
     }
-    InputEvent event;
     event.kind = InputEvent::Kind::Mouse;
     event.mouse.column = ParameterValue(sequence, 1);
     event.mouse.row = ParameterValue(sequence, 2);

@@ -51,10 +51,16 @@ std::string DescribeKey(std::uint32_t key, std::uint8_t modifiers, KeyAction act
 
 std::string Describe(const InputEvent& event) {
     if (event.kind == InputEvent::Kind::Mouse) {
-        char line[64];
+        char line[96];
         std::snprintf(line, sizeof line, "mouse %d,%d buttons %u", event.mouse.column,
                       event.mouse.row, event.mouse.buttons);
-        return line;
+        std::string text = line;
+        if (event.mouse.wheelRows != 0 || event.mouse.wheelColumns != 0) {
+            std::snprintf(line, sizeof line, " wheel %+d rows %+d columns", event.mouse.wheelRows,
+                          event.mouse.wheelColumns);
+            text += line;
+        }
+        return text;
     }
     const KeyEvent& key = event.key;
     return DescribeKey(key.key, key.modifiers, key.action, key.text, key.baseKey,
@@ -632,6 +638,8 @@ struct MouseStep {
     int column;
     int row;
     unsigned char buttonsAfter;
+    int wheelRows = 0;
+    int wheelColumns = 0;
 };
 
 // One pointer session: the held buttons carry over from report to report.
@@ -641,8 +649,12 @@ const MouseStep mouseSteps[] = {
     {"right press while left is held", "\033[<2;12;6M", true, 12, 6, 3},
     {"left release", "\033[<0;13;6m", true, 13, 6, 2},
     {"drag with right held", "\033[<34;14;7M", true, 14, 7, 2},
-    {"wheel up", "\033[<64;14;7M", false, 0, 0, 2},
-    {"wheel down with Ctrl", "\033[<81;14;7M", false, 0, 0, 2},
+    {"wheel up", "\033[<64;14;7M", true, 14, 7, 2, -1},
+    {"wheel down with Ctrl", "\033[<81;14;7M", true, 14, 7, 2, 1},
+    {"Shift+wheel down turns it right", "\033[<69;14;7M", true, 14, 7, 2, 0, 1},
+    {"the wheel tilted left", "\033[<66;14;7M", true, 14, 7, 2, 0, -1},
+    {"a wheel report never releases", "\033[<65;14;7m", false, 0, 0, 2},
+    {"a buttons 8 to 11 press is none", "\033[<128;14;7M", false, 0, 0, 2},
     {"middle press is no button", "\033[<1;15;7M", true, 15, 7, 2},
     {"middle release", "\033[<1;15;7m", true, 15, 7, 2},
     {"right release", "\033[<2;15;8m", true, 15, 8, 0},
@@ -667,7 +679,8 @@ TEST(MouseDecoding, FollowsPressesDragsAndReleases) {
         if (step.event) {
             InputEvent mouse;
             mouse.kind = InputEvent::Kind::Mouse;
-            mouse.mouse = {step.column, step.row, step.buttonsAfter};
+            mouse.mouse = {step.column, step.row, step.buttonsAfter, step.wheelRows,
+                           step.wheelColumns};
             expected.push_back(Describe(mouse));
         }
         EXPECT_EQ(Describe(events), expected) << step.note;
