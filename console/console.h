@@ -157,6 +157,8 @@ void LimitMouseY(int minimum, int maximum);
 // signal comes; takes nothing in itself, the next look does. Returns at once
 // while input waits to be taken.
 void AwaitInput();
+// The same, but sleeps at most milliseconds.
+void AwaitInputFor(int milliseconds);
 
 // ---- Long work -------------------------------------------------------------
 

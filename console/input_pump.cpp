@@ -88,6 +88,13 @@ void AwaitInput() {
     }
 }
 
+void AwaitInputFor(int milliseconds) {
+    PrepareDeviceInput(true);
+    if (!InputQueued(TapAwaitingRead())) {
+        ReadDeviceInput(milliseconds);
+    }
+}
+
 void ResetSession() {
     ResetDeviceState();
     ClearInputQueue();

@@ -14,8 +14,10 @@
 #include "converter/target_name.h"
 #include "description/description_encoding.h"
 #include "description/description_file.h"
+#include "description/line_index.h"
 #include "dialog/dialog_record.h"
 #include "dialog/display_glyphs.h"
+#include "selector/listing_window.h"
 #include "selector/region_selector.h"
 #include "selector/screen_snapshot.h"
 
@@ -71,13 +73,19 @@ struct StartLayout {
 };
 
 StartLayout startLayout;
+// The listing is up: a refusal puts the start screen back first.
+bool listingShown = false;
+
+void PutBackStartScreen() {
+    if (listingShown) {
+        RestoreScreen();
+    }
+}
 
 void WriteBanner() {
     WriteLine(bannerTitle);
     WriteLine(bannerYear);
 }
-
-constexpr std::uint8_t longNameWidthLimit = screenColumnCount;
 
 // The path as the user typed it, whole, its bytes read as UTF-8 like every
 // Linux name.
@@ -112,6 +120,7 @@ void OpenDescription(std::string_view path) {
 
 // Before anything is written: the layout is not one, or does not fit.
 [[noreturn]] void RefuseLayout(const std::string& problem) {
+    PutBackStartScreen();
     WriteText("Layout refused! (");
     WriteUtf8(startLayout.path);
     WriteUtf8(": " + problem);
@@ -169,25 +178,12 @@ void LoadStartLayout() {
     startLayout.encodingTaken = true;
 }
 
-// Lines as the passes count them.
-int CountDescriptionLines() {
-    RewindDescriptionFile();
-    DescriptionLineBytes bytes;
-    int count = 0;
-    do {
-        ReadDescriptionLine(bytes);
-        ++count;
-    } while (!DescriptionAtEnd());
-    RewindDescriptionFile();
-    return count;
-}
-
 void PlaceStartLayout() {
     if (!startLayout.given) {
         return;
     }
     std::string problem;
-    if (!PlaceLayout(startLayout.layout, CountDescriptionLines(), startLayout.placed,
+    if (!PlaceLayout(startLayout.layout, DescriptionLineCount(), startLayout.placed,
                      startLayout.affixes, problem)) {
         RefuseLayout(problem);
     }
@@ -198,6 +194,7 @@ void PlaceStartLayout() {
         RefuseLayout("made for utf-8, the list is not UTF-8 at line " +
                      std::to_string(survey.badLine) + ", byte " + std::to_string(survey.badColumn));
     }
+    PutBackStartScreen();
     WriteText("Not valid UTF-8! (");
     WriteDescriptionPath();
     WriteLine(", line " + std::to_string(survey.badLine) + ", byte " +
@@ -206,36 +203,56 @@ void PlaceStartLayout() {
     EndProgram(1);
 }
 
-// The encoding the command line names, or the one the file's text shows.
+// The encoding the command line names, or the one the text shows. Until
+// the whole text is indexed, the first screen's lines choose it.
 void ChooseEncoding() {
     if (Options.encodingGiven && Options.encoding != Utf8Text) {
         descriptionEncoding = Options.encoding;
         return;
     }
-    Utf8Survey survey = SurveyDescriptionText();
+    Utf8Survey survey = SurveyFirstLines(listingRows);
     if (Options.encodingGiven && !survey.valid) {
         RefuseAsUtf8(survey);
     }
     descriptionEncoding = Options.encodingGiven ? Utf8Text : DetectedEncoding(survey);
 }
 
+// The whole text now chooses: a list read as UTF-8 must be UTF-8 throughout,
+// and one read as bytes for its first lines may hold UTF-8 further down. The
+// listing shows the final reading before the first key is taken.
+void SettleEncoding() {
+    if (Options.encodingGiven && Options.encoding != Utf8Text) {
+        return;
+    }
+    Utf8Survey survey = IndexedUtf8Survey();
+    if (Options.encodingGiven && !survey.valid) {
+        RefuseAsUtf8(survey);
+    }
+    descriptionEncoding = Options.encodingGiven ? Utf8Text : DetectedEncoding(survey);
+}
+
+// Rows 1 to 22 from the list's first line, and the Filename prompt: the
+// first frame, shown before the rest of the list is read.
 void ListDescription() {
     BeginLongWork();
     SetBackground(1);
     SetForeground(14);
     ClearScreen();
-    DescriptionLineBytes bytes;
-    ListText<255> line;
-    bool firstLine = true;
-    while (!DescriptionAtEnd()) {
-        ReadDescriptionLine(bytes);
-        DecodeLine(bytes.View(), firstLine, line);
-        firstLine = false;
-        WriteListText(line.View().substr(0, 79));
-        WriteText("\r\n");
-        if (CursorRow() >= 20) {
-            break;
-        }
+    ResetListing();
+    DrawListing();
+    ShowSelectionPrompt(selectionSteps[0].label);
+    listingShown = true;
+    CheckIn();
+    EndLongWork();
+}
+
+// The whole list read once for its index; Ctrl+C ends the run meanwhile.
+void IndexDescription() {
+    BeginLongWork();
+    IndexDescriptionLines();
+    SettleEncoding();
+    if (listingShown) {
+        DrawListing();  // now with the arrows the whole list calls for
     }
     EndLongWork();
 }
@@ -243,12 +260,13 @@ void ListDescription() {
 // Long names take the Filename block to the listing's width, and ID3v2 the
 // text fields: their frames hold any length.
 std::uint8_t WidthLimit(const SelectionStep& step) {
+    const auto listWidth = static_cast<std::uint8_t>(ListColumnLimit());
     bool filename = step.region == &FieldSet::filenameRegion;
     if (filename) {
-        return Options.longNames ? longNameWidthLimit : step.widthLimit;
+        return Options.longNames ? listWidth : step.widthLimit;
     }
     bool wholeText = step.widthLimit == id3v1TextWidth;
-    return wholeText && Options.id3v2 != 0 ? screenColumnCount : step.widthLimit;
+    return wholeText && Options.id3v2 != 0 ? listWidth : step.widthLimit;
 }
 
 // A field the layout skipped is skipped again; the others start from the
@@ -292,7 +310,7 @@ void SetStartRectangle(const SelectionStep& step) {
     if (step.previous == nullptr) {
         region.leftColumn = region.rightColumn = 1;
         region.topRow = 1;
-        region.bottomRow = 22;
+        region.bottomRow = ListRowLimit();
         return;
     }
     region.leftColumn = region.rightColumn = (Fields.*step.previous).rightColumn;
@@ -379,7 +397,7 @@ void WriteLayout(const std::string& path, const Layout& layout, bool makeFolders
 // --save-layout, after the last selection.
 void SaveMarkedLayout() {
     if (!Options.saveLayoutPath.empty()) {
-        WriteLayout(std::string(Options.saveLayoutPath), MarkedLayout(CountDescriptionLines()),
+        WriteLayout(std::string(Options.saveLayoutPath), MarkedLayout(DescriptionLineCount()),
                     false, "Layout not saved! (");
     }
 }
@@ -389,7 +407,7 @@ void SaveMarkedLayout() {
 void KeepLastLayout() {
     std::string path = LastLayoutPath();
     if (!Options.batch && !path.empty()) {
-        WriteLayout(path, MarkedLayout(lineNumber), true, "Last layout not kept! (");
+        WriteLayout(path, MarkedLayout(DescriptionLineCount()), true, "Last layout not kept! (");
     }
 }
 
@@ -445,9 +463,10 @@ void ColtagMain(int argumentCount, char** arguments) {
     LoadStartLayout();
     OpenDescription(Options.descriptionPath);
     ChooseEncoding();
-    PlaceStartLayout();
     OverwriteChoice = Options.overwrite;
     if (Options.batch) {
+        IndexDescription();
+        PlaceStartLayout();
         RunBatch();
     }
     SaveScreen();
@@ -457,6 +476,8 @@ void ColtagMain(int argumentCount, char** arguments) {
         MousePresent = false;
     }
     ListDescription();
+    IndexDescription();
+    PlaceStartLayout();
     RunSelections();
     SaveMarkedLayout();
     RunPasses();

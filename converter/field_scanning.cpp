@@ -1,5 +1,9 @@
 // Cutting field values and file names from the description lines.
 #include "converter/field_scanning.h"
+
+#include <algorithm>
+#include <vector>
+
 #include "tags/tag_text.h"
 
 #include "console/console.h"
@@ -8,6 +12,7 @@
 #include "converter/tag_writer.h"
 #include "converter/target_name.h"
 #include "description/description_file.h"
+#include "description/line_index.h"
 
 FieldSet Fields;
 NameAffixes Affixes;
@@ -15,8 +20,6 @@ ListText<255> lineBuffer;
 int lineNumber = 0;
 
 namespace {
-
-constexpr int lastMarkableRow = 22;
 
 DescriptionLineBytes lineBytes;
 
@@ -30,18 +33,47 @@ void ExtractField(const ScreenRegion& region, int line, BoundedText<capacity>& v
                   std::string& text) {
     if (RowsHoldLine(region, line) && region.active != 0) {
         value = TagTextOf(CutColumns(region, capacity).View());
-        text = Id3v2TextOf(CutColumns(region, screenColumnCount).View());
+        text = Id3v2TextOf(CutColumns(region, lineBuffer.Capacity()).View());
     }
 }
 
 void ReadNextLine() {
     ++lineNumber;
     ReadDescriptionLine(lineBytes);
-    if (lineNumber <= lastMarkableRow) {
-        DecodeLine(lineBytes.View(), lineNumber == 1, lineBuffer);
-    } else {
-        lineBuffer.Clear();
+    DecodeLine(lineBytes.View(), lineNumber == 1, lineBuffer);
+}
+
+void KnowLines() {
+    if (!LineIndexKnown()) {
+        IndexDescriptionLines();
     }
+}
+
+// Reading starts at line, which is read next.
+void StartAtLine(int line) {
+    KnowLines();
+    SeekDescriptionLine(line);
+    lineNumber = line - 1;
+}
+
+const ScreenRegion* const fieldRegions[] = {
+    &Fields.titleRegion, &Fields.artistRegion, &Fields.commentRegion,
+    &Fields.yearRegion,  &Fields.albumRegion,  &Fields.trackRegion,
+};
+
+// The last line of each active field's rows that the list has, in order.
+std::vector<int> LastLinesOfFields() {
+    KnowLines();
+    std::vector<int> lines;
+    for (const ScreenRegion* region : fieldRegions) {
+        int last = std::min(region->bottomRow, DescriptionLineCount());
+        if (region->active != 0 && last >= region->topRow) {
+            lines.push_back(last);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
 }
 
 }  // namespace
@@ -66,26 +98,31 @@ void ExtractFields(int line) {
     ExtractField(Fields.trackRegion, line, Fields.trackValue, Fields.trackText);
 }
 
+// Only the last line of each field's rows leaves its mark, so only those
+// lines are read, in order; the index takes the reading straight to them.
 void CollectFieldValues() {
-    lineNumber = 0;
-    do {
+    for (int line : LastLinesOfFields()) {
+        StartAtLine(line);
         ReadNextLine();
         ExtractFields(lineNumber);
-    } while (!DescriptionAtEnd());
+    }
 }
 
+// Lines above the Filename rows give no value that pass 1 has not left, and
+// lines below them name no file: the pass reads the Filename rows alone.
 void TagListedFiles() {
-    lineNumber = 0;
-    do {
+    const ScreenRegion& names = Fields.filenameRegion;
+    StartAtLine(std::max(1, names.topRow));
+    while (lineNumber < names.bottomRow && !DescriptionAtEnd()) {
         ReadNextLine();
-        Fields.nameCut = CutColumns(Fields.filenameRegion, Fields.nameCut.Capacity());
+        Fields.nameCut = CutColumns(names, Fields.nameCut.Capacity());
         ExtractFields(lineNumber);
-        if (RowsHoldLine(Fields.filenameRegion, lineNumber) && NameCutNamesFile()) {
+        if (NameCutNamesFile()) {
             BuildTargetName();
             TagFile();
             UpdateInterruptLine();
             KeepScreenForInterrupt();
             CheckIn();
         }
-    } while (!DescriptionAtEnd());
+    }
 }

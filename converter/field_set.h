@@ -21,7 +21,7 @@ struct FieldSet {
     BoundedText<4> yearValue;
     BoundedText<30> commentValue;
     BoundedText<5> trackValue;
-    ListText<80> nameCut;  // as wide as the Filename block may be
+    ListText<255> nameCut;  // as wide as the Filename block may be
     // What ID3v2 frames get: the values whole, as UTF-8.
     std::string titleText;
     std::string artistText;

@@ -21,9 +21,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The rows a block may cover: the listing's.
-constexpr int markableRows = 22;
 constexpr int affixCapacity = 13;
+// A line number of any list.
+constexpr int lastPossibleLine = 999'999'999;
+// The columns a block may cover: a line keeps up to 255 characters.
+constexpr int lineColumns = 255;
 
 struct FieldTraits {
     const char* key;
@@ -38,9 +40,9 @@ constexpr FieldTraits fieldTraits[layoutFieldCount] = {
 };
 
 // With ID3v2 the text fields hold whole values.
-constexpr int wholeTextWidthLimit = 80;
+constexpr int wholeTextWidthLimit = lineColumns;
 constexpr int filenameWidthLimit = 12;
-constexpr int longFilenameWidthLimit = 80;
+constexpr int longFilenameWidthLimit = lineColumns;
 
 struct EncodingKey {
     const char* name;
@@ -190,14 +192,14 @@ struct Reader {
 
     bool Columns(const Json& block, const std::string& path, int widthLimit, int& left,
                  int& right) {
-        if (!Number(block, "left", path, 1, screenColumnCount, left) ||
-            !Number(block, "right", path, 1, screenColumnCount, right)) {
+        if (!Number(block, "left", path, 1, lineColumns, left) ||
+            !Number(block, "right", path, 1, lineColumns, right)) {
             return false;
         }
         if (right < left || right - left + 1 > widthLimit) {
             return Fail("key '" + path + "right' is " + std::to_string(right) + ", not " +
                         std::to_string(left) + " to " +
-                        std::to_string(std::min(screenColumnCount, left + widthLimit - 1)));
+                        std::to_string(std::min(lineColumns, left + widthLimit - 1)));
         }
         return true;
     }
@@ -264,7 +266,7 @@ bool ReadFilename(Reader& reader, const Json& root, Layout& layout) {
     int widthLimit = layout.longNames ? longFilenameWidthLimit : filenameWidthLimit;
     if (!reader.Columns(*block, "filename.", widthLimit, layout.filenameLeft,
                         layout.filenameRight) ||
-        !reader.Number(*block, "first-line", "filename.", 1, markableRows, layout.firstLine)) {
+        !reader.Number(*block, "first-line", "filename.", 1, lastPossibleLine, layout.firstLine)) {
         return false;
     }
     const Json* last = nullptr;
@@ -279,7 +281,7 @@ bool ReadFilename(Reader& reader, const Json& root, Layout& layout) {
     if (!last->is_number_integer()) {
         return reader.Fail("key 'filename.last-line' is neither a whole number nor \"last\"");
     }
-    return reader.Number(*block, "last-line", "filename.", layout.firstLine, markableRows,
+    return reader.Number(*block, "last-line", "filename.", layout.firstLine, lastPossibleLine,
                          layout.lastLine);
 }
 
@@ -333,7 +335,7 @@ bool ReadField(Reader& reader, const Json& root, int index, bool id3v2, FieldLay
     }
     bool fromTop = block->contains("line");
     field.rows = fromTop ? FieldRows::LineFromTop : FieldRows::LineFromEnd;
-    return reader.Number(*block, fromTop ? "line" : "line-from-end", path, 1, markableRows,
+    return reader.Number(*block, fromTop ? "line" : "line-from-end", path, 1, lastPossibleLine,
                          field.line);
 }
 
@@ -377,10 +379,10 @@ void AssignTyped(std::string_view utf8, BoundedText<13>& typed) {
 }
 
 void SetRegion(ScreenRegion& region, int left, int right, int top, int bottom) {
-    region.leftColumn = static_cast<std::int8_t>(left);
-    region.rightColumn = static_cast<std::int8_t>(right);
-    region.topRow = static_cast<std::int8_t>(top);
-    region.bottomRow = static_cast<std::int8_t>(bottom);
+    region.leftColumn = left;
+    region.rightColumn = right;
+    region.topRow = top;
+    region.bottomRow = bottom;
     region.anchorRow = region.topRow;
     region.active = 1;
 }
@@ -405,10 +407,9 @@ bool PlaceField(const FieldLayout& field, const FieldTraits& traits, int lineCou
         }
     } else if (field.rows == FieldRows::LineFromEnd) {
         row = bottom = lineCount - field.line + 1;
-        if (row < 1 || row > markableRows) {
+        if (row < 1) {
             problem = "the " + name + " line " + std::to_string(field.line) +
-                      " from the end is line " + std::to_string(row) + ", not 1 to " +
-                      std::to_string(std::min(lineCount, markableRows));
+                      " from the end is beyond the list's " + std::to_string(lineCount) + " lines";
             return false;
         }
     }
@@ -500,7 +501,7 @@ bool ReadLayoutText(std::string_view text, Layout& layout, std::string& problem)
 
 bool PlaceLayout(const Layout& layout, int lineCount, FieldSet& fields, NameAffixes& affixes,
                  std::string& problem) {
-    int lastRow = std::min(lineCount, markableRows);
+    int lastRow = lineCount;
     if (layout.firstLine > lastRow) {
         problem = "the Filename block starts at line " + std::to_string(layout.firstLine) +
                   ", beyond the list's " + std::to_string(lineCount) + " lines";

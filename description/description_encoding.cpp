@@ -170,3 +170,10 @@ void WriteListText(std::u32string_view characters) {
     }
     WriteText(bytes);
 }
+
+ScreenCell ListCell(char32_t character, TextAttribute attribute) {
+    if (descriptionEncoding != ReadAsBytes) {
+        return UnicodeCell(character, attribute);
+    }
+    return {static_cast<std::uint8_t>(character), attribute};
+}

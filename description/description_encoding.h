@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/bounded_text.h"
+#include "console/console.h"
 #include "description/description_file.h"
 
 enum DescriptionEncoding : std::uint8_t {
@@ -56,3 +57,5 @@ void DecodeName(std::string_view bytes, ListText<255>& characters);
 // Characters of the list at the cursor: codes as the console shows them,
 // Unicode characters each as itself.
 void WriteListText(std::u32string_view characters);
+// The cell that shows a character of the list so, in the colours of attribute.
+ScreenCell ListCell(char32_t character, TextAttribute attribute);

@@ -16,6 +16,7 @@
 
 #include "console/console.h"
 #include "description/description_stream.h"
+#include "description/utf8_sequence.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr std::string_view surveying = "SurveyDescriptionText";
 constexpr std::string_view opening = "OpenDescriptionFile";
 
 int descriptionHandle = -1;
+int opened = 0;
 // The text of a description that is no regular file, and where the next
 // block starts in it.
 bool textHeld = false;
@@ -153,76 +155,6 @@ void TakeLineEnd(int end) {
     }
 }
 
-constexpr int badSequence = 0;
-constexpr int cutSequence = -1;
-
-// The length of the UTF-8 sequence at bytes, of which available are in hand;
-// badSequence when it is ill-formed, cutSequence when what is in hand is a
-// well-formed start of one that goes on beyond them. Well-formed as Unicode
-// defines it: the second byte's range depends on the first, which rules out
-// overlong forms, surrogates and code points above U+10FFFF; every further
-// byte is 80h-BFh.
-int Utf8SequenceLength(const unsigned char* bytes, long available) {
-    unsigned lead = bytes[0];
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    int length;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead < 0xC2) {
-        return badSequence;
-    } else if (lead < 0xE0) {
-        length = 2;
-    } else if (lead < 0xF0) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead < 0xF5) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return badSequence;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (i >= available) {
-            return cutSequence;
-        }
-        if (bytes[i] < low || bytes[i] > high) {
-            return badSequence;
-        }
-        low = 0x80;
-        high = 0xBF;
-    }
-    return length;
-}
-
-constexpr std::uint64_t highBits = 0x8080808080808080;
-
-std::uint64_t Word(const unsigned char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The first byte of 80h or above in [from, end), or end: four words a step
-// while the text is ASCII.
-const unsigned char* SkipAscii(const unsigned char* from, const unsigned char* end) {
-    while (end - from >= 32) {
-        if (((Word(from) | Word(from + 8) | Word(from + 16) | Word(from + 24)) & highBits) != 0) {
-            break;
-        }
-        from += 32;
-    }
-    while (end - from >= 8 && (Word(from) & highBits) == 0) {
-        from += 8;
-    }
-    while (from < end && *from < 0x80) {
-        ++from;
-    }
-    return from;
-}
-
 bool IsByteOrderMark(const unsigned char* bytes, int length) {
     return length == 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
 }
@@ -327,6 +259,7 @@ std::uint8_t OpenDescriptionFile(std::string_view path) {
     }
     ForgetHeldText();
     StartAtTheBeginning();
+    ++opened;
     if (known && Rewindable(handle, status)) {
         posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
         descriptionHandle = handle;
@@ -348,6 +281,21 @@ void RewindDescriptionFile() {
         StopWithRunTimeError(errno, "RewindDescriptionFile");
     }
     StartAtTheBeginning();
+}
+
+long long DescriptionOffset() {
+    return blockOffset + blockPosition;
+}
+
+void SeekDescriptionFile(long long offset) {
+    if (textHeld) {
+        heldPosition = static_cast<std::size_t>(
+            std::min<long long>(offset, static_cast<long long>(heldText.length)));
+    } else if (lseek(descriptionHandle, offset, SEEK_SET) < 0) {
+        StopWithRunTimeError(errno, "SeekDescriptionFile");
+    }
+    StartAtTheBeginning();
+    blockOffset = offset;
 }
 
 bool DescriptionAtEnd() {
@@ -388,4 +336,8 @@ void CloseDescriptionFile() {
     descriptionHandle = -1;
     ForgetHeldText();
     StartAtTheBeginning();
+}
+
+int DescriptionsOpened() {
+    return opened;
 }

@@ -29,6 +29,11 @@ inline constexpr std::uint8_t descriptionTooLong = 0xFF;
 std::uint8_t OpenDescriptionFile(std::string_view path);
 // Back to the start of the text; a failure is the run-time error stop.
 void RewindDescriptionFile();
+// Where the next line starts, as a byte offset from the text's start; and
+// back there. An offset that DescriptionOffset gave reads on from the same
+// line; a failure is the run-time error stop.
+long long DescriptionOffset();
+void SeekDescriptionFile(long long offset);
 // True when no character is left or the next one is 1Ah.
 bool DescriptionAtEnd();
 // A line's bytes as the file holds them: room for 255 characters of up to
@@ -59,3 +64,6 @@ struct Utf8Survey {
 // error is the run-time error stop.
 Utf8Survey SurveyDescriptionText();
 void CloseDescriptionFile();
+// Counts the descriptions opened, so that what was learnt of one is never
+// taken for the next.
+int DescriptionsOpened();

@@ -3,15 +3,17 @@
 
 #include <cstdint>
 
-// A marked rectangle of the listing. Columns 1-80, rows 1-22; a region whose
-// topRow is greater than its bottomRow covers no cell.
+// A marked rectangle of the description: its rows are line numbers (from 1)
+// and its columns character columns (1 to 255) of the list, wherever the
+// listing's window stands. A region whose topRow is greater than its
+// bottomRow covers no cell.
 struct ScreenRegion {
-    std::int8_t leftColumn = 0;
-    std::int8_t rightColumn = 0;
-    std::int8_t topRow = 0;
-    std::int8_t bottomRow = 0;
-    std::int8_t anchorRow = 0;  // the row a FilenameRows rectangle collapses to
-    std::int8_t active = 0;     // 1 accepted, 0 cancelled
+    int leftColumn = 0;
+    int rightColumn = 0;
+    int topRow = 0;
+    int bottomRow = 0;
+    int anchorRow = 0;  // the row a FilenameRows rectangle collapses to
+    int active = 0;     // 1 accepted, 0 cancelled
 };
 
 enum SelectionMode : std::uint8_t {

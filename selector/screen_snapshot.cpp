@@ -29,6 +29,8 @@ std::uint8_t startCursorRow = 0;
 // written.
 bool keysRowShown = false;
 bool keysRowForReleases = false;
+int promptLength = 0;
+constexpr std::string_view promptStart = "Select the block of ";
 
 // A terminal that cannot tell left from right Shift takes stand-ins: plain
 // Shift for the right one, Ctrl (or Alt) for the left one.
@@ -85,8 +87,13 @@ void ToggleHighlight(std::uint8_t leftColumn, std::uint8_t rightColumn, std::uin
     }
 }
 
+int SelectionPromptLength() {
+    return promptLength;
+}
+
 void ClearPromptRows() {
     keysRowShown = false;
+    promptLength = 0;
     SetBackground(8);
     SetForeground(15);
     MoveCursor(1, promptTopRow);
@@ -97,11 +104,12 @@ void ClearPromptRows() {
 
 void ShowSelectionPrompt(BoundedText<255> fieldName) {
     ClearPromptRows();
-    WriteText("Select the block of ");
+    WriteText(promptStart);
     SetForeground(10);
     WriteText(fieldName.View());
     SetForeground(15);
     WriteLine("!");
+    promptLength = static_cast<int>(promptStart.size()) + fieldName.Length() + 1;
     keysRowForReleases = TerminalReportsReleases();
     WriteLine(KeysRowText(keysRowForReleases));
     WriteText(AcceptRowText(keysRowForReleases));

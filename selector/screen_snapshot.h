@@ -21,6 +21,8 @@ void ClearPromptRows();
 // row 24 names the keys that this terminal sends, the stand-ins for left and
 // right Shift where it cannot tell them apart.
 void ShowSelectionPrompt(BoundedText<255> fieldName);
+// The columns of row 23 that the prompt's text takes; 0 when none shows.
+int SelectionPromptLength();
 // Row 24 of the prompt shown last, named anew when the terminal's answer has
 // since told that it reports left and right Shift (or no longer does).
 void RefreshSelectionPrompt();

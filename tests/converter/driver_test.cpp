@@ -92,24 +92,47 @@ std::string NumberedLines(int count, int width) {
     return text;
 }
 
-TEST(Driver, ListsNineteenLinesOfSeventyNineCharactersAndPrompts) {
+// A list that fits shows every line and column, with no arrow and no
+// position; the Filename block covers the listing's 22 rows.
+TEST(Driver, ListsTwentyTwoLinesOfEightyCharactersAndPrompts) {
     TempFolder folder;
-    folder.Write("list.txt", NumberedLines(30, 100));
+    folder.Write("list.txt", NumberedLines(22, 80));
     // With no input the run stops in the Filename selection, the listing shown.
     ChildRun shown = RunProgram(folder, {"list.txt"}, [] {}, {});
     EXPECT_EQ(shown.exitCode, headlessScriptExhausted);
-    std::string row19 = Row(shown, 19);
-    EXPECT_EQ(row19.substr(0, 8), "line 19 ");
-    EXPECT_EQ(row19[78], '.');
-    EXPECT_EQ(row19[79], ' ') << "the 80th character is not shown";
-    EXPECT_EQ(Trimmed(Row(shown, 20)), "") << "at most 19 lines";
+    for (int row : {1, 19, 20, 22}) {
+        std::string line = Row(shown, row);
+        std::string number = "line " + std::to_string(row) + " ";
+        EXPECT_EQ(line.substr(0, number.size()), number);
+        EXPECT_EQ(line.substr(line.size() - 3), "...") << "row " << row << ": all 80 columns";
+        EXPECT_EQ(line.find_first_of("\x10\x11\x1e\x1f"), std::string::npos) << "an arrow";
+    }
     EXPECT_EQ(shown.cells[1].attribute, 0x1E) << "yellow on blue beside the highlight";
     EXPECT_EQ(shown.cells[0].attribute, 0x7E) << "the Filename highlight in column 1";
+    EXPECT_EQ(shown.cells[21 * 80].attribute, 0x7E) << "down to row 22";
     EXPECT_EQ(Trimmed(Row(shown, 23)), "Select the block of Filename!");
     EXPECT_EQ(Trimmed(Row(shown, 24)),
               "Use RightShift+Cursor, LeftShift+Cursor, Cursor keys or mouse!");
     EXPECT_EQ(Row(shown, 25).substr(0, 79),
               "Press Enter or right mouse button to accept,ESC to cancel or Shift+ESC to quit!");
+}
+
+// Past the listing's edges: an arrow in the middle of each edge beyond which
+// more lies, and where the window stands at the end of row 23.
+TEST(Driver, ALongerWiderListShowsArrowsAndWhereTheWindowStands) {
+    TempFolder folder;
+    folder.Write("list.txt", NumberedLines(30, 100));
+    ChildRun shown = RunProgram(folder, {"list.txt"}, [] {}, {});
+    EXPECT_EQ(shown.exitCode, headlessScriptExhausted);
+    EXPECT_EQ(Row(shown, 22).substr(0, 8), "line 22 ");
+    EXPECT_EQ(Row(shown, 22)[39], '\x1f') << "more below";
+    EXPECT_EQ(Row(shown, 11)[79], '\x10') << "more to the right";
+    EXPECT_EQ(Row(shown, 1)[39], '.') << "nothing above";
+    EXPECT_EQ(Row(shown, 11)[0], 'l') << "nothing to the left";
+    const std::string position = "lines 1-22 of 30  cols 1-80 of 100";
+    EXPECT_EQ(Row(shown, 23).substr(0, 30), "Select the block of Filename! ");
+    EXPECT_EQ(Row(shown, 23).substr(80 - position.size()), position) << "at the row's right end";
+    EXPECT_EQ(shown.cells[0].attribute, 0x7E);
 }
 
 TEST(Driver, PromptWithoutAMouseNamesTheKeysOnly) {
@@ -124,11 +147,13 @@ TEST(Driver, PromptWithoutAMouseNamesTheKeysOnly) {
               "Press Enter to accept, ESC to cancel or Shift+ESC to quit!");
 }
 
-TEST(Driver, BackspaceInsideALineActsOnTheScreen) {
+// Every column of a line is a cell of its own, so that a block covers on
+// screen what it cuts: a control byte shows as its glyph.
+TEST(Driver, BackspaceInsideALineShowsAsItsGlyph) {
     TempFolder folder;
     folder.Write("list.txt", "abc\bX\nsecond\n");
     ChildRun shown = RunProgram(folder, {"list.txt"}, [] {});
-    EXPECT_EQ(Trimmed(Row(shown, 1)), "abX");
+    EXPECT_EQ(Trimmed(Row(shown, 1)), "abc\bX");
     EXPECT_EQ(Trimmed(Row(shown, 2)), "second");
 }
 
@@ -368,14 +393,6 @@ std::vector<std::pair<std::string, std::string>> SpacesTagged(int first, int las
     return files;
 }
 
-std::vector<std::string> Names(int first, int last) {
-    std::vector<std::string> names;
-    for (int number = first; number <= last; ++number) {
-        names.push_back(TwoDigits(number));
-    }
-    return names;
-}
-
 void PrintTo(const SelectionCase& c, std::ostream* out) {
     *out << c.note;
 }
@@ -412,9 +429,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {"b.mp3", ExpectedTag("", "2")},
                        {"c.mp3", ExpectedTag("", "3")}},
                       {}},
-        SelectionCase{"30 lines: the default rows 1-22 reach lines 20-22, never listed",
-                      TwoDigitNames(30), PushDefaultRowsTwoColumns, SpacesTagged(1, 22),
-                      Names(23, 30)}));
+        SelectionCase{"30 lines: the default rows reach every line",
+                      TwoDigitNames(30),
+                      PushDefaultRowsTwoColumns,
+                      SpacesTagged(1, 30),
+                      {}}));
 
 }  // namespace
 

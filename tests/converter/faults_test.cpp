@@ -110,8 +110,8 @@ TEST(TerminalGone, WritesThatFailEndTheRunAfterTheFileInHand) {
             options);
         EXPECT_EQ(run.exitCode, 128 + SIGHUP) << run.printed;
         EXPECT_EQ(folder.Read("a.mp3"), Tagged("Tia"));
-        EXPECT_EQ(folder.Read("b.mp3"), Mp3Body('m') + storedTag.substr(0, 3) +
-                                            Padded("Tib", 30) + storedTag.substr(33));
+        EXPECT_EQ(folder.Read("b.mp3"),
+                  Mp3Body('m') + storedTag.substr(0, 3) + Padded("Tib", 30) + storedTag.substr(33));
         EXPECT_EQ(folder.Read("c.mp3"), Mp3Body('m'));
         EXPECT_EQ(folder.Read("d.mp3"), Mp3Body('m'));
         EXPECT_NE(run.printed.find("Interrupted: 2 files tagged.\n"), std::string::npos)

@@ -279,21 +279,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "key 'suffix' holds a character that cannot be typed"},
         RefusalCase{"no filename block", Changed("\"filename\": {", "\"filenames\": {"),
                     "unknown key 'filenames'"},
-        RefusalCase{"a column beyond the screen", Changed("\"right\": 60", "\"right\": 81"),
-                    "key 'title.right' is 81, not 1 to 80"},
+        RefusalCase{"a column beyond a line's 255", Changed("\"right\": 60", "\"right\": 256"),
+                    "key 'title.right' is 256, not 1 to 255"},
         RefusalCase{"a column 0", Changed("\"left\": 10", "\"left\": 0"),
-                    "key 'artist.left' is 0, not 1 to 80"},
+                    "key 'artist.left' is 0, not 1 to 255"},
         RefusalCase{"right of the left column", Changed("\"left\": 32", "\"left\": 61"),
-                    "key 'title.right' is 60, not 61 to 80"},
+                    "key 'title.right' is 60, not 61 to 90"},
         RefusalCase{"a Filename block wider than 12", Changed("\"right\": 8", "\"right\": 13"),
                     "key 'filename.right' is 13, not 1 to 12"},
         RefusalCase{"a year wider than 4", Changed("\"right\": 4", "\"right\": 5"),
                     "key 'year.right' is 5, not 1 to 4"},
-        RefusalCase{"a first line below the rows",
-                    Changed("\"first-line\": 2", "\"first-line\": 23"),
-                    "key 'filename.first-line' is 23, not 1 to 22"},
+        RefusalCase{"a first line of 0", Changed("\"first-line\": 2", "\"first-line\": 0"),
+                    "key 'filename.first-line' is 0, not 1 to 999999999"},
         RefusalCase{"a last line above the first", Changed("\"last\"", "1"),
-                    "key 'filename.last-line' is 1, not 2 to 22"},
+                    "key 'filename.last-line' is 1, not 2 to 999999999"},
         RefusalCase{"a last line as other text", Changed("\"last\"", "\"end\""),
                     "key 'filename.last-line' is neither a whole number nor \"last\""},
         RefusalCase{"a first line as a fraction",
@@ -310,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Changed("\"rows\": \"filename\"}", "\"rows\": \"all\"}"),
                     "key 'artist.rows' is not \"filename\""},
         RefusalCase{"a footer place of 0", Changed("\"line-from-end\": 1", "\"line-from-end\": 0"),
-                    "key 'year.line-from-end' is 0, not 1 to 22"},
+                    "key 'year.line-from-end' is 0, not 1 to 999999999"},
         RefusalCase{"a missing field", Changed("\"comment\": \"skipped\",", ""),
                     "missing key 'comment'"}));
 
@@ -344,11 +343,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "the Filename block starts at line 6, beyond the list's 5 lines"},
                     FitCase{"a header line the list lacks", Changed("\"line\": 1", "\"line\": 9"),
                             5, "the album line 9 is beyond the list's 5 lines"},
-                    FitCase{"a footer beyond the markable rows", validLayout, 300,
-                            "the year line 1 from the end is line 300, not 1 to 22"},
+                    FitCase{"a footer place beyond a long list",
+                            Changed("\"line-from-end\": 1", "\"line-from-end\": 301"), 300,
+                            "the year line 301 from the end is beyond the list's 300 lines"},
                     FitCase{"a footer place beyond a short list",
                             Changed("\"line-from-end\": 1", "\"line-from-end\": 4"), 2,
-                            "the year line 4 from the end is line -1, not 1 to 2"}));
+                            "the year line 4 from the end is beyond the list's 2 lines"}));
 
 }  // namespace
 

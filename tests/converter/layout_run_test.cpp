@@ -78,7 +78,7 @@ const std::string albumLayout = R"({
 
 struct LengthCase {
     int lines;   // of the list, the album line among them
-    int tagged;  // the tracks on lines 2 to 22 at most
+    int tagged;  // the tracks on lines 2 to the last
 };
 
 void PrintTo(const LengthCase& c, std::ostream* out) {
@@ -87,8 +87,7 @@ void PrintTo(const LengthCase& c, std::ostream* out) {
 
 class LayoutOnListsOfOtherLengths : public testing::TestWithParam<LengthCase> {};
 
-// The Filename block goes "to the last line", but a block covers rows 1-22
-// only: a longer list's tracks below line 22 stay untagged.
+// The Filename block goes "to the last line" of every list, however long.
 TEST_P(LayoutOnListsOfOtherLengths, TagsTheTracksTheBlocksReach) {
     const LengthCase& c = GetParam();
     TempFolder folder;
@@ -112,7 +111,7 @@ TEST_P(LayoutOnListsOfOtherLengths, TagsTheTracksTheBlocksReach) {
 
 INSTANTIATE_TEST_SUITE_P(OneShape, LayoutOnListsOfOtherLengths,
                          testing::Values(LengthCase{5, 4}, LengthCase{22, 21},
-                                         LengthCase{300, 21}));
+                                         LengthCase{300, 299}));
 
 struct OverwriteCase {
     const char* note;
@@ -210,9 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                    LayoutWith("\"left\": 7, \"right\": 10", "\"left\": \"7\", \"right\": 10"),
                    twoTracks, "--layout the.layout -b",
                    "Layout refused! (the.layout: key 'album.left' is not a whole number)"},
-        RefusalRun{"a number out of range", LayoutWith("\"first-line\": 2", "\"first-line\": 40"),
+        RefusalRun{"a number out of range", LayoutWith("\"first-line\": 2", "\"first-line\": 0"),
                    twoTracks, "--layout the.layout -b",
-                   "Layout refused! (the.layout: key 'filename.first-line' is 40, not 1 to 22)"},
+                   "Layout refused! (the.layout: key 'filename.first-line' is 0, not 1 to "
+                   "999999999)"},
         RefusalRun{"a header line the list lacks", LayoutWith("\"line\": 1", "\"line\": 5"),
                    twoTracks, "--layout the.layout -b",
                    "Layout refused! (the.layout: the album line 5 is beyond the list's 3 lines)"},

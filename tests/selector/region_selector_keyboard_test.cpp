@@ -159,8 +159,8 @@ const KeyCase keyCases[] = {
      FreeRectangle,
      12,
      {5, 8, 5, 9},
-     {Plain('a'), Plain(KeyTab), Plain(KeyF1 + 1), Plain(KeyHome), RightShift('K'), RightShift('M'),
-      RightShift('H'), RightShift('P')},
+     {Plain('a'), Plain(KeyTab), Plain(KeyF1 + 1), Plain(KeyInsert), RightShift('K'),
+      RightShift('M'), RightShift('H'), RightShift('P')},
      {5, 8, 5, 9},
      5},
 
