@@ -336,16 +336,25 @@ void ReleaseKey(ScanCode code) {
 
 // ---- Taps from terminals without releases --------------------------------
 
-bool IsArrow(std::uint32_t key) {
+// The keys that move a block, whose Shift sides the stand-ins give.
+bool IsMovementKey(std::uint32_t key) {
     switch (key) {
         case KeyUp:
         case KeyDown:
         case KeyLeft:
         case KeyRight:
+        case KeyPageUp:
+        case KeyPageDown:
+        case KeyHome:
+        case KeyEnd:
         case KeyKeypadUp:
         case KeyKeypadDown:
         case KeyKeypadLeft:
         case KeyKeypadRight:
+        case KeyKeypadPageUp:
+        case KeyKeypadPageDown:
+        case KeyKeypadHome:
+        case KeyKeypadEnd:
             return true;
         default:
             return false;
@@ -356,11 +365,9 @@ void AddTapModifier(PendingTap& tap, std::uint32_t modifierKey) {
     tap.modifierKeys[static_cast<std::size_t>(tap.modifierCount++)] = modifierKey;
 }
 
-// Such terminals cannot tell left from right Shift, so the selector's two
-// Shift keys are reached as Shift+arrow (right) and Ctrl+ or Alt+arrow (left).
 // Press-only terminals cannot tell left from right Shift, and many cannot
-// send Shift+Esc at all: Shift+arrow stands for right Shift, Ctrl or Alt with
-// an arrow, and Alt+Esc, for left Shift.
+// send Shift+Esc at all: Shift with an arrow, PgUp, PgDn, Home or End stands
+// for right Shift, Ctrl or Alt with one of them, and Alt+Esc, for left Shift.
 void ChooseTapModifiers(std::uint8_t modifiers, bool shiftStandIn, PendingTap& tap) {
     if (shiftStandIn) {
         if ((modifiers & (ModifierControl | ModifierAlt)) != 0) {
@@ -387,7 +394,7 @@ void TapKey(const KeyEvent& event, const KeyPlace& place) {
     ReleasePendingTap();
     PendingTap tap;
     bool altEscape = event.key == KeyEscape && (event.modifiers & ModifierAlt) != 0;
-    ChooseTapModifiers(event.modifiers, IsArrow(event.key) || altEscape, tap);
+    ChooseTapModifiers(event.modifiers, IsMovementKey(event.key) || altEscape, tap);
     tap.biosTookMakes = keyboard.hook == nullptr;
     for (int i = 0; i < tap.modifierCount; ++i) {
         KeyEvent modifier;
