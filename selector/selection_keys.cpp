@@ -49,15 +49,24 @@ void AddMoves(std::vector<KeyHelpLine>& lines, SelectionMode mode, const ShiftKe
     }
 }
 
+// Pages and ends move as many presses of Up or Down would, with or without
+// a Shift; the listing scrolls along.
+void AddPages(std::vector<KeyHelpLine>& lines) {
+    lines.push_back({"PgUp, PgDn", "as 22 presses of Up or Down, also with"});
+    lines.push_back({"Home, End", "a Shift; as many as change anything"});
+}
+
 }  // namespace
 
 void ShowSelectionKeys(SelectionMode mode, bool filenameStep) {
     const ShiftKeyNames& names = TerminalReportsReleases() ? kittyNames : pressOnlyNames;
     std::vector<KeyHelpLine> lines;
     AddMoves(lines, mode, names);
+    AddPages(lines);
     if (MousePresent) {
         lines.push_back({"Mouse", "drag with the left button to mark,"});
         lines.push_back({"", "click the right button to accept"});
+        lines.push_back({"Wheel, Shift+Wheel", "scroll the listing, or sideways"});
     }
     lines.push_back({"Enter", "accept the block"});
     lines.push_back({"ESC", filenameStep ? "end the run" : "skip this field"});
