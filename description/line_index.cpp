@@ -17,7 +17,7 @@ constexpr int tabWidth = 8;
 
 struct LineIndex {
     bool known = false;
-    int description = 0;  // DescriptionsOpened() when it was made
+    int description = 0;                 // DescriptionsOpened() when it was made
     std::vector<long long> checkpoints;  // where lines 1, 33, 65, ... start
     int lineCount = 1;
     int widestInBytes = 0;  // bytes, Latin-1 and code page 437: a column a byte

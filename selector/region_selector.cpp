@@ -109,22 +109,25 @@ void ShowBlock(const ScreenRegion& region, const SelectorState& state) {
     ToggleBlockInView(region, state.mask, false);
 }
 
-// The block in view if none of it is: its top left corner.
-void BringIntoView(const ScreenRegion& region) {
+// A block none of whose rows or columns is in view is brought there, its
+// top line in the first row or its left column in the first column; true
+// when the window moved and the listing was drawn anew.
+bool BringIntoView(const ScreenRegion& region) {
     bool rowsOut = RowOfLine(region.bottomRow) < 1 || RowOfLine(region.topRow) > listingRows;
     bool columnsOut = ScreenColumnOfColumn(region.rightColumn) < 1 ||
                       ScreenColumnOfColumn(region.leftColumn) > listingColumns;
-    if (rowsOut || columnsOut) {
-        KeepInView(columnsOut ? region.leftColumn : 0, rowsOut ? region.topRow : 0);
-    }
+    return (rowsOut || columnsOut) &&
+           ScrollListing(rowsOut ? region.topRow - Listing.top : 0,
+                         columnsOut ? region.leftColumn - Listing.left : 0);
 }
 
 void EnterSelector(ScreenRegion& region, SelectorState& state) {
     region.active = 1;
     region.anchorRow = region.topRow;
     ShowBlockHighlight(region, state.mask);
-    BringIntoView(region);
-    ShowBlock(region, state);
+    if (!BringIntoView(region)) {
+        ShowBlock(region, state);
+    }
     ShowWindowPosition();
     state.latest = LastMouseState();
     while (KeyWaiting()) {

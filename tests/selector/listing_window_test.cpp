@@ -78,21 +78,17 @@ void PrintTo(const WindowCase& c, std::ostream* out) {
 const WindowCase windowCases[] = {
     {"a list that fits never scrolls", 22, 80, 1, 1, Move::Scroll, 5, 5, 1, 1, false},
     {"a page down", 300, 80, 1, 1, Move::Scroll, 22, 0, 23, 1, true},
-    {"the last partial page ends at the last line", 30, 80, 1, 1, Move::Scroll, 22, 0, 9, 1,
-     true},
+    {"the last partial page ends at the last line", 30, 80, 1, 1, Move::Scroll, 22, 0, 9, 1, true},
     {"above line 1 stops at line 1", 300, 80, 5, 1, Move::Scroll, -22, 0, 1, 1, true},
-    {"sideways stops where the widest line ends", 30, 106, 1, 1, Move::Scroll, 0, 40, 1, 27,
-     true},
+    {"sideways stops where the widest line ends", 30, 106, 1, 1, Move::Scroll, 0, 40, 1, 27, true},
     {"a line keeps 255 columns: left stops at 176", 30, 400, 1, 1, Move::Scroll, 0, 500, 1, 176,
      true},
     {"100,000 lines: to the end", 100000, 80, 1, 1, Move::Scroll, 200000, 0, 99979, 1, true},
-    {"a point below is brought to the last row", 300, 80, 1, 1, Move::Follow, 0, 40, 19, 1,
-     true},
-    {"a point above is brought to the first row", 300, 80, 50, 1, Move::Follow, 0, 10, 10, 1,
-     true},
+    {"a point below is brought to the last row", 300, 80, 1, 1, Move::Follow, 0, 40, 19, 1, true},
+    {"a point above is brought to the first row", 300, 80, 50, 1, Move::Follow, 0, 10, 10, 1, true},
     {"a point in view moves nothing", 300, 120, 50, 10, Move::Follow, 89, 71, 50, 10, false},
-    {"a column to the right is brought to the last column", 30, 120, 1, 1, Move::Follow, 95, 0,
-     1, 16, true},
+    {"a column to the right is brought to the last column", 30, 120, 1, 1, Move::Follow, 95, 0, 1,
+     16, true},
     {"a column to the left is brought to the first", 30, 120, 1, 30, Move::Follow, 12, 0, 1, 12,
      true},
 };
@@ -104,8 +100,7 @@ TEST_P(WindowTable, StandsInsideTheListAndFollowsThePoint) {
     Open(c.lines, c.width);
     Listing.top = c.top;
     Listing.left = c.left;
-    bool moved =
-        c.move == Move::Scroll ? ScrollListing(c.a, c.b) : KeepInView(c.a, c.b);
+    bool moved = c.move == Move::Scroll ? ScrollListing(c.a, c.b) : KeepInView(c.a, c.b);
     EXPECT_EQ(moved, c.moved);
     EXPECT_EQ(Listing.top, c.expectedTop);
     EXPECT_EQ(Listing.left, c.expectedLeft);
@@ -187,8 +182,8 @@ const PositionCase positionCases[] = {
     {"only the lines", 130, 80, 23, 1, "Title", "lines 23-44 of 130"},
     {"only the columns", 10, 106, 1, 27, "Title", "cols 27-106 of 106"},
     {"both", 130, 106, 23, 1, "Title", "lines 23-44 of 130  cols 1-80 of 106"},
-    {"long numbers take the short form beside the prompt", 12345678, 255, 12345657, 176,
-     "Filename", "12345657-12345678 of 12345678 176-255 of 255"},
+    {"long numbers take the short form beside the prompt", 12345678, 255, 12345657, 176, "Filename",
+     "12345657-12345678 of 12345678 176-255 of 255"},
 };
 
 class PositionTable : public ListingWindowTest,

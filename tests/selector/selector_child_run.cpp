@@ -2,7 +2,13 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "console/mouse.h"
+#include "description/description_encoding.h"
+#include "description/description_file.h"
+#include "description/line_index.h"
+#include "selector/listing_window.h"
 #include "selector/screen_snapshot.h"
 
 namespace {
@@ -13,20 +19,42 @@ struct Report {
     bool mousePresent;
     bool pointerHiddenOnce;
     int pendingInput;
+    int listingTop;
+    int listingLeft;
 };
 
 ScreenRegion RegionOf(const Box& box) {
     ScreenRegion region;
-    region.leftColumn = static_cast<std::int8_t>(box.left);
-    region.rightColumn = static_cast<std::int8_t>(box.right);
-    region.topRow = static_cast<std::int8_t>(box.top);
-    region.bottomRow = static_cast<std::int8_t>(box.bottom);
+    region.leftColumn = box.left;
+    region.rightColumn = box.right;
+    region.topRow = box.top;
+    region.bottomRow = box.bottom;
     return region;
+}
+
+// The list in a file of the child's own, opened and indexed as the driver
+// does, and its listing drawn.
+void ListDescription(const std::string& list) {
+    char path[] = "/tmp/coltag-list-XXXXXX";
+    int handle = mkstemp(path);
+    if (handle < 0 ||
+        write(handle, list.data(), list.size()) != static_cast<ssize_t>(list.size())) {
+        std::_Exit(90);
+    }
+    close(handle);
+    descriptionEncoding = ReadAsBytes;
+    if (OpenDescriptionFile(path) != 0) {
+        std::_Exit(91);
+    }
+    unlink(path);
+    IndexDescriptionLines();
+    ResetListing();
+    DrawListing();
 }
 
 // The driver's screen up to the selection: banner, start snapshot, mouse,
 // listing, prompt.
-void PrepareScreen() {
+void PrepareScreen(const std::string& list) {
     WriteLine(startBannerTop);
     WriteLine(startBannerBottom);
     SaveScreen();
@@ -34,14 +62,20 @@ void PrepareScreen() {
     SetBackground(1);
     SetForeground(14);
     ClearScreen();
-    for (int row = 1; row <= 19; ++row) {
-        WriteLine("track" + std::to_string(row) + ".mp3  Some Artist  Some Title");
+    if (!list.empty()) {
+        ListDescription(list);
+    } else {
+        for (int row = 1; row <= 19; ++row) {
+            WriteLine("track" + std::to_string(row) + ".mp3  Some Artist  Some Title");
+        }
     }
     ShowSelectionPrompt(BoundedText<255>("Filename"));
 }
 
+// The keys whose Shift sides a press-only terminal gives by stand-ins.
 bool IsArrow(std::uint32_t key) {
-    return key == KeyLeft || key == KeyRight || key == KeyUp || key == KeyDown;
+    return key == KeyLeft || key == KeyRight || key == KeyUp || key == KeyDown ||
+           key == KeyPageUp || key == KeyPageDown || key == KeyHome || key == KeyEnd;
 }
 
 bool IsCharacter(std::uint32_t key) {
@@ -109,7 +143,7 @@ SelectionRun RunSelection(const Selection& selection, const std::function<void()
         return run;
     }
     run.child = RunInChild(selection.options, script, [&] {
-        PrepareScreen();
+        PrepareScreen(selection.list);
         ScreenRegion reference = RegionOf(selection.reference);
         ScreenRegion region = RegionOf(selection.start);
         region.anchorRow = -1;  // the selector sets both itself
@@ -125,6 +159,8 @@ SelectionRun RunSelection(const Selection& selection, const std::function<void()
         ShowMouse();
         sent.pointerHiddenOnce = hiddenOnReturn && MousePointerShown();
         sent.pendingInput = HeadlessPendingInput();
+        sent.listingTop = Listing.top;
+        sent.listingLeft = Listing.left;
         std::fwrite(&sent, sizeof sent, 1, reportFile);
         std::fflush(reportFile);
     });
@@ -137,6 +173,8 @@ SelectionRun RunSelection(const Selection& selection, const std::function<void()
         run.mousePresent = received.mousePresent;
         run.pointerHiddenOnce = received.pointerHiddenOnce;
         run.pendingInput = received.pendingInput;
+        run.listingTop = received.listingTop;
+        run.listingLeft = received.listingLeft;
     }
     std::fclose(reportFile);
     return run;
@@ -192,14 +230,17 @@ void PushStroke(Terminal terminal, const Stroke& stroke) {
     }
 }
 
-std::string HighlightMismatch(const ChildRun& child, const Box& region, std::uint8_t mask) {
+std::string HighlightMismatch(const ChildRun& child, const Box& region, std::uint8_t mask, int top,
+                              int left) {
     if (child.cells.size() != static_cast<std::size_t>(screenCellCount)) {
         return "no screen came back";
     }
     for (int row = 1; row <= 22; ++row) {
         for (int column = 1; column <= screenColumnCount; ++column) {
-            const bool covered = column >= region.left && column <= region.right &&
-                                 row >= region.top && row <= region.bottom;
+            const int line = top + row - 1;
+            const int listColumn = left + column - 1;
+            const bool covered = listColumn >= region.left && listColumn <= region.right &&
+                                 line >= region.top && line <= region.bottom;
             const int expected = covered ? listingAttribute ^ mask : listingAttribute;
             const int actual = child.cells[(row - 1) * screenColumnCount + column - 1].attribute;
             if (actual != expected) {

@@ -37,6 +37,9 @@ struct Selection {
     SelectionMode mode = FreeRectangle;
     // Runs in the child right before SelectRegion, after the listing is drawn.
     std::function<void()> beforeSelecting = [] {};
+    // When not empty: the description whose listing the selection marks,
+    // read as bytes, instead of 19 lines that stand for one.
+    std::string list;
 };
 
 struct SelectionRun {
@@ -50,6 +53,8 @@ struct SelectionRun {
     // ShowMouse never counts above shown, so the first half needs its own look.
     bool pointerHiddenOnce = false;
     int pendingInput = 0;  // script items never read
+    int listingTop = 0;    // where the listing's window stood at the end
+    int listingLeft = 0;
 };
 
 SelectionRun RunSelection(const Selection& selection, const std::function<void()>& script);
@@ -77,4 +82,6 @@ void PushStroke(Terminal terminal, const Stroke& stroke);
 
 // The attribute every listing cell should have with only region highlighted.
 // Returns a description of the first cell that differs, empty if none.
-std::string HighlightMismatch(const ChildRun& child, const Box& region, std::uint8_t mask);
+// With the window at top and left, region is in list lines and columns.
+std::string HighlightMismatch(const ChildRun& child, const Box& region, std::uint8_t mask,
+                              int top = 1, int left = 1);
