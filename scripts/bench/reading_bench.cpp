@@ -18,8 +18,8 @@ long long bytesKept = 0;
 
 ScreenRegion Columns(int left, int right) {
     ScreenRegion region;
-    region.leftColumn = static_cast<std::int8_t>(left);
-    region.rightColumn = static_cast<std::int8_t>(right);
+    region.leftColumn = left;
+    region.rightColumn = right;
     region.topRow = 1;
     region.bottomRow = 22;
     region.active = 1;

@@ -322,3 +322,79 @@ TEST_P(LayoutTest, AFifoGivesTheCutsOfTheFile) {
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTest, ::testing::ValuesIn(layoutCases));
 
 }  // namespace
+
+namespace {
+
+struct LongListCase {
+    const char* note;
+    int lines;      // the album on line 2, the year on the last line
+    int firstName;  // the Filename rows
+    int lastName;
+};
+
+void PrintTo(const LongListCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+// "Album Number N" on line 2, names "fNNNNNN" with their titles from line 3,
+// the year alone on the last line.
+std::string LongList(int lines) {
+    std::string text = "a list of tracks\nAlbum Number " + std::to_string(lines) + "\n";
+    char line[64];
+    for (int n = 3; n < lines; ++n) {
+        std::snprintf(line, sizeof line, "f%06d Title %d\n", n, n);
+        text += line;
+    }
+    return text + "1999\n";
+}
+
+std::string NameOfLine(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%06d", n);
+    return name;
+}
+
+class LongListPasses : public ScratchFolder, public ::testing::WithParamInterface<LongListCase> {};
+
+// Lines past the listing's 22 rows are tagged like the others; a header row
+// and a footer row may be any line, the footer known before the files above
+// it are tagged.
+TEST_P(LongListPasses, TagEveryFileWithTheHeaderAndFooterRows) {
+    const LongListCase& c = GetParam();
+    UseHeadlessDevice(HeadlessOptions{});
+    WriteBytes("list.txt", LongList(c.lines));
+    const std::string audio = AudioBytes(200);
+    for (int n = c.firstName; n <= c.lastName; ++n) {
+        WriteBytes(NameOfLine(n), audio);
+    }
+    WriteBytes(NameOfLine(c.firstName - 1), audio);  // above the rows: untouched
+    Fields = FieldSet{};
+    Fields.filenameRegion = Region(1, 7, c.firstName, c.lastName);
+    Fields.titleRegion = Region(9, 20, c.firstName, c.lastName);
+    Fields.albumRegion = Region(1, 20, 2, 2);
+    Fields.yearRegion = Region(1, 4, c.lines, c.lines);
+    Affixes = NameAffixes{};
+    Counts = TaggingCounts{};
+
+    ASSERT_EQ(OpenDescriptionFile("list.txt"), 0);
+    CollectFieldValues();
+    TagListedFiles();
+    CloseDescriptionFile();
+
+    const std::string album = "Album Number " + std::to_string(c.lines);
+    for (int n : {c.firstName, (c.firstName + c.lastName) / 2, c.lastName}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(ReadBytes(NameOfLine(n)),
+                  audio + TagBytes("Title " + std::to_string(n), "", album, "1999", "", 12));
+    }
+    EXPECT_EQ(Counts.tagged, c.lastName - c.firstName + 1);
+    EXPECT_EQ(ReadBytes(NameOfLine(c.firstName - 1)), audio);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, LongListPasses,
+    ::testing::Values(LongListCase{"30 lines, every track", 30, 3, 29},
+                      LongListCase{"300 lines, every track", 300, 3, 299},
+                      LongListCase{"100,000 lines, tracks near the end", 100000, 99980, 99999}));
+
+}  // namespace

@@ -16,10 +16,10 @@ namespace {
 
 ScreenRegion Block(int left, int right, int top, int bottom) {
     ScreenRegion region;
-    region.leftColumn = static_cast<std::int8_t>(left);
-    region.rightColumn = static_cast<std::int8_t>(right);
-    region.topRow = static_cast<std::int8_t>(top);
-    region.bottomRow = static_cast<std::int8_t>(bottom);
+    region.leftColumn = left;
+    region.rightColumn = right;
+    region.topRow = top;
+    region.bottomRow = bottom;
     region.anchorRow = region.topRow;
     region.active = 1;
     return region;

@@ -44,12 +44,12 @@ inline std::vector<std::string> ReadAllLines() {
 
 inline ScreenRegion Region(int left, int right, int top, int bottom, int active = 1) {
     ScreenRegion region;
-    region.leftColumn = static_cast<std::int8_t>(left);
-    region.rightColumn = static_cast<std::int8_t>(right);
-    region.topRow = static_cast<std::int8_t>(top);
-    region.bottomRow = static_cast<std::int8_t>(bottom);
-    region.anchorRow = static_cast<std::int8_t>(top);
-    region.active = static_cast<std::int8_t>(active);
+    region.leftColumn = left;
+    region.rightColumn = right;
+    region.topRow = top;
+    region.bottomRow = bottom;
+    region.anchorRow = top;
+    region.active = active;
     return region;
 }
 

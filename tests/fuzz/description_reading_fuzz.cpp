@@ -195,11 +195,11 @@ void CheckSurvey(const Utf8Survey& expected, const Utf8Survey& survey) {
 // single row, and may be cancelled.
 ScreenRegion MakeRegion(int left, int width, int top, int bottom, bool active) {
     ScreenRegion region;
-    region.leftColumn = static_cast<std::int8_t>(left);
-    region.rightColumn = static_cast<std::int8_t>(std::min(80, left + width - 1));
-    region.topRow = static_cast<std::int8_t>(top);
-    region.bottomRow = static_cast<std::int8_t>(bottom);
-    region.anchorRow = static_cast<std::int8_t>(top);
+    region.leftColumn = left;
+    region.rightColumn = std::min(80, left + width - 1);
+    region.topRow = top;
+    region.bottomRow = bottom;
+    region.anchorRow = top;
     region.active = active ? 1 : 0;
     return region;
 }
