@@ -135,6 +135,28 @@ TEST(Driver, ALongerWiderListShowsArrowsAndWhereTheWindowStands) {
     EXPECT_EQ(shown.cells[0].attribute, 0x7E);
 }
 
+// "Expand filename" over a scrolled window puts back the window's own rows:
+// lines 48 to 51 under the box, with the highlights they had.
+TEST(Driver, TheAffixBoxOverAScrolledWindowPutsItsRowsBack) {
+    TempFolder folder;
+    folder.Write("list.txt", NumberedLines(60, 80));
+    ChildRun shown = RunProgram(folder, {"list.txt"}, [] {
+        PushShifted(KeyLeftShift, KeyEnd, 1);  // the top edge to line 60: lines 39-60 shown
+        PushShifted(KeyLeftShift, KeyUp, 10);  // and back up to line 50
+        PushKeyStroke(KeyEnter);
+        PushKeyStroke(KeyEnter);  // no affixes; the run waits in the Artist step
+    });
+    EXPECT_EQ(shown.exitCode, headlessScriptExhausted);
+    EXPECT_EQ(Trimmed(Row(shown, 23)).substr(0, 27), "Select the block of Artist!");
+    for (int row = 1; row <= 22; ++row) {
+        std::string number = "line " + std::to_string(38 + row) + " ";
+        EXPECT_EQ(Row(shown, row).substr(0, number.size()), number) << "row " << row;
+        const TextAttribute first = shown.cells[static_cast<std::size_t>((row - 1) * 80)].attribute;
+        EXPECT_EQ(first, row >= 12 ? 0x1E ^ 0x60 ^ 0x40 : 0x1E) << "row " << row;
+        EXPECT_EQ(shown.cells[static_cast<std::size_t>((row - 1) * 80 + 4)].attribute, 0x1E);
+    }
+}
+
 TEST(Driver, PromptWithoutAMouseNamesTheKeysOnly) {
     TempFolder folder;
     folder.Write("list.txt", "one\n");
