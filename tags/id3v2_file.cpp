@@ -20,6 +20,7 @@
 #include "tags/tag_target.h"
 
 WriteStepHook beforeWriteStep = nullptr;
+RangeCopy bodyCopy = copy_file_range;
 
 namespace {
 
@@ -114,7 +115,33 @@ void MakeNewFile(NewFile& file, const std::string& folder, const struct stat& ol
     }
 }
 
+// The system copies the bytes itself where the file system lets it: none
+// pass through the program, and a file system that shares blocks between
+// files copies none at all. False, from and at moved past what it copied,
+// where it refuses.
+bool CopyInSystem(NewFile& file, off_t& from, off_t to, off_t& at) {
+    while (from < to) {
+        Step();
+        ssize_t copied = bodyCopy(TargetHandle(), &from, file.handle, &at,
+                                  static_cast<std::size_t>(to - from), 0);
+        if (copied < 0 && errno == EINTR) {
+            continue;
+        }
+        if (copied < 0 &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            return false;
+        }
+        if (copied <= 0) {
+            GiveUp(file, copied < 0 ? errno : shortIoError);
+        }
+    }
+    return true;
+}
+
 void CopyBody(NewFile& file, off_t from, off_t to, off_t at) {
+    if (CopyInSystem(file, from, to, at)) {
+        return;
+    }
     std::vector<char> chunk(copyChunk);
     while (from < to) {
         std::size_t count = static_cast<std::size_t>(std::min<off_t>(to - from, copyChunk));

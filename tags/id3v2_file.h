@@ -8,6 +8,9 @@
 // so is an APE tag before the ID3v1 tag.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +45,13 @@ void WriteId3v2InPlace(const std::string& rendered, const std::string& storedTag
 // run-time error stop at WriteTag; the named file is then untouched.
 void RewriteWithId3v2(const std::string& rendered, const std::string& storedTag,
                       const std::uint8_t* id3v1Tag, bool hasId3v1, const BoundedText<255>& name);
+
+// The copy of the audio into the new file: copy_file_range, unless a test
+// puts a copy in its place that stops short or refuses, as some file systems
+// do; the bytes then go through the program.
+using RangeCopy = ssize_t (*)(int from, off_t* fromPosition, int to, off_t* toPosition,
+                              std::size_t count, unsigned int flags);
+extern RangeCopy bodyCopy;
 
 // Called before each system call that writes, flushes, renames or removes,
 // so that a test can end the program at any of them; nothing else sets it.

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -380,6 +382,75 @@ TEST_P(KillTest, LeavesTheOldFileOrTheNewOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, KillTest, testing::ValuesIn(killCases));
+
+struct CopyCase {
+    const char* note;
+    std::size_t bytesPerCall;  // at most, for each call that copies
+    int copyingCalls;          // the calls that copy before the rest fail; -1: all copy
+    int error;                 // what the failing calls give
+    bool tagged;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+CopyCase copyCase;
+int copyCallsMade = 0;
+
+ssize_t StubbornCopy(int from, off_t* fromPosition, int to, off_t* toPosition, std::size_t count,
+                     unsigned int flags) {
+    if (copyCase.copyingCalls >= 0 && copyCallsMade++ >= copyCase.copyingCalls) {
+        errno = copyCase.error;
+        return -1;
+    }
+    return copy_file_range(from, fromPosition, to, toPosition,
+                           std::min(count, copyCase.bytesPerCall), flags);
+}
+
+// A file system that refuses the system's copy gets the audio through the
+// program, from wherever the system's copy stopped; any other failure is the
+// run-time error stop with the file as it was.
+const CopyCase copyCases[] = {
+    {"refused at once, as across file systems", 0, 0, EXDEV, true},
+    {"not supported by the file system", 0, 0, EOPNOTSUPP, true},
+    {"refused after a part was copied", 1000, 1, EINVAL, true},
+    {"short copies all the way", 777, -1, 0, true},
+    {"a read error stops the run", 1000, 2, EIO, false},
+};
+
+class CopyTest : public testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyTest, TheAudioIsCopiedWholeOrTheFileLeft) {
+    const CopyCase& c = GetParam();
+    TempFolder folder;
+    std::string old = StoredId3v2Bytes(4, oldTexts, 0) + MpegFrames(300, 'm') + storedId3v1;
+    folder.Write("list.txt", ListLine("a.mp3", "2004", "Artist", "Title"));
+    folder.Write("l.layout", Layout(4));
+    std::vector<std::string> arguments = {"--layout", "l.layout", "--batch", "--overwrite=all",
+                                          "list.txt"};
+    folder.Write("a.mp3", old);
+    ASSERT_EQ(RunProgram(folder, arguments, [] {}).exitCode, 0);
+    std::string renewed = folder.Read("a.mp3");
+    folder.Write("a.mp3", old);
+    copyCase = c;
+    copyCallsMade = 0;
+    bodyCopy = StubbornCopy;
+    ChildRun run = RunProgram(folder, arguments, [] {});
+    bodyCopy = copy_file_range;
+    if (c.tagged) {
+        EXPECT_EQ(run.exitCode, 0) << run.printed;
+        EXPECT_TRUE(folder.Read("a.mp3") == renewed);
+    } else {
+        EXPECT_NE(run.exitCode, 0) << run.printed;
+        EXPECT_TRUE(folder.Read("a.mp3") == old);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".coltag-")) << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CopyTest, testing::ValuesIn(copyCases));
 
 }  // namespace
 
