@@ -339,7 +339,7 @@ bool ReadField(Reader& reader, const Json& root, int index, bool id3v2, FieldLay
                          field.line);
 }
 
-bool ReadLayout(Reader& reader, const Json& root, Layout& layout) {
+bool ReadLayout(Reader& reader, const Json& root, Layout& layout, bool id3v2Run) {
     if (!root.is_object()) {
         return reader.Fail("not a JSON object");
     }
@@ -362,7 +362,7 @@ bool ReadLayout(Reader& reader, const Json& root, Layout& layout) {
         return false;
     }
     for (int index = 0; index < layoutFieldCount; ++index) {
-        if (!ReadField(reader, root, index, layout.id3v2 != 0, layout.fields[index])) {
+        if (!ReadField(reader, root, index, id3v2Run || layout.id3v2 != 0, layout.fields[index])) {
             return false;
         }
     }
@@ -486,7 +486,7 @@ std::string LayoutText(const Layout& layout) {
     return root.dump(2) + "\n";
 }
 
-bool ReadLayoutText(std::string_view text, Layout& layout, std::string& problem) {
+bool ReadLayoutText(std::string_view text, Layout& layout, std::string& problem, bool id3v2Run) {
     Json root;
     try {
         root = Json::parse(text);
@@ -496,7 +496,7 @@ bool ReadLayoutText(std::string_view text, Layout& layout, std::string& problem)
     }
     layout = Layout{};
     Reader reader{problem};
-    return ReadLayout(reader, root, layout);
+    return ReadLayout(reader, root, layout, id3v2Run);
 }
 
 bool PlaceLayout(const Layout& layout, int lineCount, FieldSet& fields, NameAffixes& affixes,
@@ -574,7 +574,7 @@ bool SaveLayout(const std::string& path, const Layout& layout, bool makeFolders,
     return true;
 }
 
-bool LoadLayout(const std::string& path, Layout& layout, std::string& problem) {
+bool LoadLayout(const std::string& path, Layout& layout, std::string& problem, bool id3v2Run) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         problem = std::strerror(errno);
@@ -582,7 +582,7 @@ bool LoadLayout(const std::string& path, Layout& layout, std::string& problem) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return ReadLayoutText(text.str(), layout, problem);
+    return ReadLayoutText(text.str(), layout, problem, id3v2Run);
 }
 
 std::string LastLayoutPath() {

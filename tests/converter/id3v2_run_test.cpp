@@ -175,6 +175,51 @@ TEST_P(Id3v2RunTest, WritesBothTagsAndKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, Id3v2RunTest, testing::ValuesIn(runCases));
 
+struct KeylessCase {
+    const char* note;
+    std::string options;
+    bool taken;
+};
+
+void PrintTo(const KeylessCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+const KeylessCase keylessCases[] = {
+    {"--id3v2 on the command line", "--id3v2", true},
+    {"--id3v2=3 on the command line", "--id3v2=3", true},
+    {"no --id3v2: the title block is too wide for ID3v1", "", false},
+};
+
+class KeylessLayoutTest : public testing::TestWithParam<KeylessCase> {};
+
+// A layout made without --id3v2 holds no key "id3v2"; the command line's
+// --id3v2 lets its title block be as wide as the listing.
+TEST_P(KeylessLayoutTest, TheCommandLinesId3v2WidensTheBlocks) {
+    const KeylessCase& c = GetParam();
+    TempFolder folder;
+    folder.Write("a.mp3", audio);
+    std::string title = "A title of forty-eight columns, every one of it";
+    folder.Write("list.txt", ListLine("a.mp3", "2004", "Artist", title));
+    std::string layout = Layout(4);
+    layout.erase(layout.find(", \"id3v2\": 4"), 12);
+    folder.Write("l.layout", layout);
+    BinaryRun run = RunBinary(folder, c.options + " --layout l.layout --batch list.txt");
+    if (c.taken) {
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        ReadId3v2 read = ReadId3v2Of(folder.Read("a.mp3"));
+        EXPECT_EQ(read.title, title);
+        EXPECT_EQ(read.version, c.options == "--id3v2=3" ? 3 : 4);
+    } else {
+        EXPECT_NE(run.exitCode, 0) << run.out;
+        EXPECT_NE(run.out.find("key 'title.right' is 80, not 33 to 62"), std::string::npos)
+            << run.out;
+        EXPECT_EQ(folder.Read("a.mp3"), audio);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, KeylessLayoutTest, testing::ValuesIn(keylessCases));
+
 struct ScriptCase {
     const char* note;
     std::string artist;

@@ -232,6 +232,49 @@ TEST(LayoutRefusal, Id3v2AndTrackAreTakenAndOptional) {
     EXPECT_EQ(again, layout);
 }
 
+struct WidthCase {
+    const char* note;
+    std::string text;
+    bool id3v2Run;        // --id3v2 on the run's command line
+    std::string problem;  // empty: taken
+};
+
+void PrintTo(const WidthCase& c, std::ostream* out) {
+    *out << c.note;
+}
+
+const std::string wideTitle = Changed("\"right\": 60", "\"right\": 70");
+const std::string wideTitleWithKey =
+    Changed("\"right\": 60", "\"right\": 70").replace(1, 0, "\"id3v2\": 4, ");
+
+class LayoutWidth : public testing::TestWithParam<WidthCase> {};
+
+// The text fields are as wide as the listing for a run that writes ID3v2,
+// whether the layout or the command line asks for it; the year stays 4.
+TEST_P(LayoutWidth, FollowsTheRunsId3v2) {
+    const WidthCase& c = GetParam();
+    Layout layout;
+    std::string problem;
+    bool taken = ReadLayoutText(c.text, layout, problem, c.id3v2Run);
+    EXPECT_EQ(taken, c.problem.empty()) << problem;
+    if (taken) {
+        EXPECT_EQ(layout.fields[1].rightColumn, 70);
+    } else {
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LayoutWidth,
+    testing::Values(WidthCase{"a wide title, neither key nor --id3v2: refused", wideTitle, false,
+                              "key 'title.right' is 70, not 32 to 61"},
+                    WidthCase{"a wide title, the layout's key", wideTitleWithKey, false, ""},
+                    WidthCase{"a wide title, --id3v2 on the command line", wideTitle, true, ""},
+                    WidthCase{"a wide title, both", wideTitleWithKey, true, ""},
+                    WidthCase{"a year wider than 4 with --id3v2: refused",
+                              Changed("\"right\": 4", "\"right\": 5"), true,
+                              "key 'year.right' is 5, not 1 to 4"}));
+
 TEST(LayoutRefusal, TheValidLayoutIsTaken) {
     Layout layout;
     std::string problem;
