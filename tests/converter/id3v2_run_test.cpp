@@ -472,7 +472,7 @@ TEST_P(CopyTest, TheAudioIsCopiedWholeOrTheFileLeft) {
     // A stored tag without room for the longer title: the file is made anew.
     std::string old = StoredId3v2Bytes(4, oldTexts, 0) + MpegFrames(300, 'm') + storedId3v1;
     folder.Write("list.txt",
-                 ListLine("a.mp3", "2004", "Artist", "A title much longer than the old one"));
+                 ListLine("a.mp3", "2004", "An artist of twenty", std::string(48, 'T')));
     folder.Write("l.layout", Layout(4));
     std::vector<std::string> arguments = {"--layout", "l.layout", "--batch", "--overwrite=all",
                                           "list.txt"};
