@@ -242,8 +242,8 @@ void ListDescription() {
     DrawListing();
     ShowSelectionPrompt(selectionSteps[0].label);
     listingShown = true;
-    CheckIn();
     EndLongWork();
+    AwaitInputFor(0);  // the frame goes out now, before the whole list is read
 }
 
 // The whole list read once for its index; Ctrl+C ends the run meanwhile.

@@ -32,9 +32,25 @@ bool IsContinuationByte(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// Columns of a line that is not plain ASCII without tabs; in UTF-8 a bad
-// byte counts as a character, which only a list refused as UTF-8 has.
-void MeasureLine(const unsigned char* bytes, int length, int& inBytes, int& inUtf8) {
+// The bytes of the form 10xxxxxx in [from, end), eight a step.
+int ContinuationBytes(const unsigned char* from, const unsigned char* end) {
+    int count = 0;
+    constexpr std::uint64_t lowBits = 0x0101010101010101;
+    for (; end - from >= 8; from += 8) {
+        std::uint64_t word = Word(from);
+        std::uint64_t marks = (word & ~(word << 1) & highBits) >> 7;  // a 1 in each such byte
+        count += static_cast<int>((marks * lowBits) >> 56);
+    }
+    for (; from < end; ++from) {
+        count += IsContinuationByte(*from) ? 1 : 0;
+    }
+    return count;
+}
+
+// Columns of a line with a tab, which takes it to the next tab stop; in
+// UTF-8 a bad byte counts as a character, which only a list refused as UTF-8
+// has.
+void MeasureLineWithTabs(const unsigned char* bytes, int length, int& inBytes, int& inUtf8) {
     inBytes = 0;
     inUtf8 = 0;
     for (int i = 0; i < length && (inBytes < widestKept || inUtf8 < widestKept); ++i) {
@@ -52,11 +68,13 @@ bool IsByteOrderMarkAt(const unsigned char* bytes, int length) {
     return length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
 }
 
-// The survey of one line's kept bytes. A sequence cut by the end of what a
-// line keeps is no fault: the rest of a longer line is never read.
-bool SurveyLine(const unsigned char* bytes, int length, long line, Utf8Survey& survey) {
+// The survey of one line's kept bytes, from its first byte of 80h or above.
+// A sequence cut by the end of what a line keeps is no fault: the rest of a
+// longer line is never read.
+bool SurveyLine(const unsigned char* bytes, const unsigned char* firstHigh, int length, long line,
+                Utf8Survey& survey) {
     const unsigned char* end = bytes + length;
-    const unsigned char* at = bytes;
+    const unsigned char* at = firstHigh;
     while ((at = SkipAscii(at, end)) != end) {
         survey.nonAscii = true;
         int sequence = Utf8SequenceLength(at, end - at);
@@ -74,24 +92,50 @@ bool SurveyLine(const unsigned char* bytes, int length, long line, Utf8Survey& s
     return true;
 }
 
+// The first byte of 80h or above in [from, end), or end; tab is set when a
+// tab comes before it. Eight bytes a step while there is neither.
+const unsigned char* SkipPlainAscii(const unsigned char* from, const unsigned char* end,
+                                    bool& tab) {
+    constexpr std::uint64_t lowBits = 0x0101010101010101;
+    constexpr std::uint64_t tabs = lowBits * '\t';
+    for (; end - from >= 8; from += 8) {
+        std::uint64_t word = Word(from);
+        std::uint64_t notTab = word ^ tabs;  // a zero byte where a tab is
+        if (((word | ((notTab - lowBits) & ~notTab)) & highBits) != 0) {
+            break;
+        }
+    }
+    for (; from < end && *from < 0x80; ++from) {
+        tab = tab || *from == '\t';
+    }
+    return from;
+}
+
+// Most lines are ASCII without a tab: their width is their length, found
+// with two looks many bytes a step.
 void TakeLine(int line, Utf8Survey& survey, int& widestInBytes, int& widestInUtf8) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(lineBytes.bytes.data());
     const int length = lineBytes.length;
-    if (line == 1 && IsByteOrderMarkAt(bytes, length)) {
-        survey.byteOrderMark = true;
+    const unsigned char* end = bytes + length;
+    bool tab = false;
+    const unsigned char* firstHigh = SkipPlainAscii(bytes, end, tab);
+    const bool ascii = firstHigh == end;
+    int inBytes = length;
+    int inUtf8 = length;
+    if (tab ||
+        (!ascii && std::memchr(firstHigh, '\t', static_cast<std::size_t>(end - firstHigh)))) {
+        MeasureLineWithTabs(bytes, length, inBytes, inUtf8);
+    } else if (!ascii && length > widestInUtf8) {
+        // Without a tab a line is never wider than its bytes: only a line
+        // that may be the widest so far needs its characters counted.
+        inUtf8 = length - ContinuationBytes(firstHigh, end);
     }
-    bool plain = SkipAscii(bytes, bytes + length) == bytes + length &&
-                 std::memchr(bytes, '\t', static_cast<std::size_t>(length)) == nullptr;
-    int inBytes = std::min(length, widestKept);
-    int inUtf8 = inBytes;
-    if (!plain) {
-        MeasureLine(bytes, length, inBytes, inUtf8);
-        if (line == 1 && survey.byteOrderMark) {
-            --inUtf8;  // the mark is no column of a UTF-8 reading
-        }
-        if (survey.valid) {
-            SurveyLine(bytes, length, line, survey);
-        }
+    if (!ascii && line == 1 && IsByteOrderMarkAt(bytes, length)) {
+        survey.byteOrderMark = true;
+        --inUtf8;  // the mark is no column of a UTF-8 reading
+    }
+    if (!ascii && survey.valid) {
+        SurveyLine(bytes, firstHigh, length, line, survey);
     }
     widestInBytes = std::max(widestInBytes, std::min(inBytes, widestKept));
     widestInUtf8 = std::max(widestInUtf8, std::min(inUtf8, widestKept));

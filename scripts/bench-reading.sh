@@ -2,15 +2,17 @@
 # Times coltag's reading of a 100 MB track list against cat reading the same
 # file, for a list with LF line ends and one with CR LF: each figure is the
 # fastest of several whole runs, the file already in the page cache.
-#   pass    pass 1 over the list, fields marked over the listing's rows
+#   index   the line index a run makes first: line starts, widest line, UTF-8
+#   passes  the index and both passes as a run makes them, the Filename block
+#           over lines 2 to 23 and a field over its rows (no file exists)
 #   bytes   the lines split into their bytes and nothing more
-#   survey  the UTF-8 survey of the whole list
+#   survey  the UTF-8 survey of the whole list alone
 # Usage: scripts/bench-reading.sh [runs]   (default 7)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 build="$top/build-bench"
-readers="pass bytes survey"
+readers="index passes bytes survey"
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCOLTAG_TESTS=OFF >/dev/null
 cmake --build "$build" --target reading_bench -j"$(nproc)" >/dev/null

@@ -391,10 +391,10 @@ TEST_P(LongListPasses, TagEveryFileWithTheHeaderAndFooterRows) {
     EXPECT_EQ(ReadBytes(NameOfLine(c.firstName - 1)), audio);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, LongListPasses,
-    ::testing::Values(LongListCase{"30 lines, every track", 30, 3, 29},
-                      LongListCase{"300 lines, every track", 300, 3, 299},
-                      LongListCase{"100,000 lines, tracks near the end", 100000, 99980, 99999}));
+INSTANTIATE_TEST_SUITE_P(Lists, LongListPasses,
+                         ::testing::Values(LongListCase{"30 lines, every track", 30, 3, 29},
+                                           LongListCase{"300 lines, every track", 300, 3, 299},
+                                           LongListCase{"100,000 lines, tracks near the end",
+                                                        100000, 99980, 99999}));
 
 }  // namespace
