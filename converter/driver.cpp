@@ -231,8 +231,9 @@ void SettleEncoding() {
     descriptionEncoding = Options.encodingGiven ? Utf8Text : DetectedEncoding(survey);
 }
 
-// Rows 1 to 22 from the list's first line, and the Filename prompt: the
-// first frame, shown before the rest of the list is read.
+// Rows 1 to 22 from the list's first line: the first frame, shown before
+// the rest of the list is read. The prompt comes with the selection, so that
+// no key typed once it shows is taken for one typed ahead.
 void ListDescription() {
     BeginLongWork();
     SetBackground(1);
@@ -240,10 +241,9 @@ void ListDescription() {
     ClearScreen();
     ResetListing();
     DrawListing();
-    ShowSelectionPrompt(selectionSteps[0].label);
     listingShown = true;
     EndLongWork();
-    AwaitInputFor(0);  // the frame goes out now, before the whole list is read
+    AwaitInputFor(0);  // the frame goes out now
 }
 
 // The whole list read once for its index; Ctrl+C ends the run meanwhile.
