@@ -120,13 +120,26 @@ const char* Environment(const char* name) {
         return headless.options.colorTerm;
     }
     if (variable == "TERM") {
+        if (headless.options.term != nullptr) {
+            return headless.options.term;
+        }
         return headless.options.mouse ? "xterm-256color" : "linux";
+    }
+    if (variable == "TMUX") {
+        return headless.options.tmux;
+    }
+    if (variable == "STY") {
+        return headless.options.sty;
     }
     return nullptr;
 }
 
 TerminfoColours Terminfo(const char*) {
     return headless.options.terminfo;
+}
+
+std::vector<TerminfoKey> TerminfoKeys(const char*) {
+    return headless.options.terminfoKeys;
 }
 
 void Print(const std::string& text) {
@@ -136,8 +149,8 @@ void Suspend() {}
 
 // Messages for standard error join the printed text, in order.
 const TerminalDevice headlessTerminal = {
-    IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal, Write,   Read, Size,
-    Environment, Terminfo,     Print,        Print,         Suspend, Exit, nullptr};
+    IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal, Write, Read,    Size,        Environment,
+    Terminfo,   Print,        Print,        Suspend,       Exit,  nullptr, TerminfoKeys};
 
 }  // namespace
 

@@ -20,10 +20,16 @@ struct HeadlessOptions {
     int rows = 25;
     bool kittyKeyboard = true;            // answers the keyboard query and reports releases
     bool mouse = true;                    // TERM is xterm-256color; without, linux
+    const char* term = nullptr;           // TERM instead, where given
+    const char* tmux = nullptr;           // TMUX, the multiplexers' own variables; nullptr unset
+    const char* sty = nullptr;            // STY (GNU screen)
     const char* colorTerm = "truecolor";  // COLORTERM; nullptr unset
     // What terminfo says of TERM, fixed here rather than read from the
     // machine's database: by default what it says of xterm-256color.
     TerminfoColours terminfo = {true, 256, false};
+    // The key strings terminfo names for TERM; none by default, as all that
+    // xterm-256color's entry names are in the decoding tables.
+    std::vector<TerminfoKey> terminfoKeys;
     // The text of the answer to XTVERSION ("XTerm(379)"), and the parameters
     // of the one to DA2 ("41;379;0"); empty gives none.
     std::string terminalVersion;
