@@ -138,10 +138,6 @@ TerminfoColours Terminfo(const char*) {
     return headless.options.terminfo;
 }
 
-std::vector<TerminfoKey> TerminfoKeys(const char*) {
-    return headless.options.terminfoKeys;
-}
-
 void Print(const std::string& text) {
     headless.printed += text;
 }
@@ -149,8 +145,8 @@ void Suspend() {}
 
 // Messages for standard error join the printed text, in order.
 const TerminalDevice headlessTerminal = {
-    IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal, Write, Read,    Size,        Environment,
-    Terminfo,   Print,        Print,        Suspend,       Exit,  nullptr, TerminfoKeys};
+    IsTerminal,  EnterRawMode, LeaveRawMode, LetKeysSignal, Write,   Read, Size,
+    Environment, Terminfo,     Print,        Print,         Suspend, Exit, nullptr};
 
 }  // namespace
 

@@ -27,9 +27,6 @@ struct HeadlessOptions {
     // What terminfo says of TERM, fixed here rather than read from the
     // machine's database: by default what it says of xterm-256color.
     TerminfoColours terminfo = {true, 256, false};
-    // The key strings terminfo names for TERM; none by default, as all that
-    // xterm-256color's entry names are in the decoding tables.
-    std::vector<TerminfoKey> terminfoKeys;
     // The text of the answer to XTVERSION ("XTerm(379)"), and the parameters
     // of the one to DA2 ("41;379;0"); empty gives none.
     std::string terminalVersion;
