@@ -144,7 +144,8 @@ TEST_F(TerminfoKeys, LookUpFindsEveryNamedFormAndNothingElse) {
 TEST_F(TerminfoKeys, RxvtUnicodeEntryNamesItsModifiedKeys) {
     const std::vector<TerminfoKey> keys =
         LookUpTerminfoKeys("rxvt-unicode-256color", STDOUT_FILENO);
-    ASSERT_FALSE(keys.empty()) << "no rxvt-unicode-256color entry: install ncurses-base";
+    ASSERT_FALSE(keys.empty())
+        << "no rxvt-unicode-256color entry: install ncurses-base and ncurses-term";
     const TerminfoKey expected[] = {
         {"\x1b[d", KeyLeft, Shift},     {"\x1bOd", KeyLeft, Ctrl},
         {"\x1b[a", KeyUp, Shift},       {"\x1bOa", KeyUp, Ctrl},
