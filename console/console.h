@@ -98,6 +98,11 @@ ShiftState ShiftKeys();
 // True where the terminal reports key releases and left/right Shift; ask at each use, not once.
 bool TerminalReportsReleases();
 
+// True where Alt with a letter may arrive as the plain letter (Alt does not
+// pass through everything between the keyboard and the program); a hotkey
+// is then best taken without Alt too, where no text is typed. Ask at each use.
+bool AltLettersMayArrivePlain();
+
 // While hooked, the hook receives every raw keyboard byte (set 1 scan codes,
 // bit 7 set on release, 0xE0 before extended keys) and GetKey, KeyWaiting and
 // ShiftKeys see nothing of it.

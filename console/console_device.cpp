@@ -44,6 +44,10 @@ bool TerminalReportsReleases() {
     return Device().reportsReleases();
 }
 
+bool AltLettersMayArrivePlain() {
+    return Device().altLettersMayArrivePlain();
+}
+
 void WaitForRetrace() {
     Device().waitForRetrace();
 }

@@ -22,6 +22,7 @@ struct ConsoleDevice {
     bool (*hasMouse)();
     // The services of console.h of the same names, as it promises them.
     bool (*reportsReleases)();
+    bool (*altLettersMayArrivePlain)();
     void (*waitForRetrace)();
     void (*prepareDisplay)();
     void (*beginLongWork)();

@@ -134,6 +134,7 @@ const ConsoleDevice batchConsole = {
     BatchReadInput,
     BatchHasNothing,
     BatchHasNothing,
+    BatchHasNothing,
     BatchCheckIn,
     BatchNothing,
     NoteSignals,

@@ -3,6 +3,7 @@
 #include "converter/confirm_overwrite.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "console/codepage.h"
@@ -104,6 +105,15 @@ constexpr KeyHelpLine confirmKeys[] = {
     {"F1, ?", "these keys"},
 };
 
+// Where Alt may not come through, A alone ticks the box too.
+constexpr KeyHelpLine confirmKeysWithPlainA[] = {
+    {"Enter", "overwrite the tag"},
+    {"ESC", "leave the tag as it is"},
+    {"Space, A, Alt+A", "tick or clear \"Accept choice for all files\""},
+    {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
+    {"F1, ?", "these keys"},
+};
+
 KeyHelp confirmHelp;
 
 void FillConfirmDialog(DialogRecord& record, std::u32string_view storedTitle) {
@@ -137,7 +147,11 @@ void FillConfirmDialog(DialogRecord& record, std::u32string_view storedTitle) {
     acceptForAll.text.Assign("~Accept choice for all files ");
     acceptForAll.checked = 0;
 
-    confirmHelp = {"Keys of Confirm", confirmKeys, MousePresent};
+    record.plainHotkeys = AltLettersMayArrivePlain();
+    confirmHelp = {"Keys of Confirm",
+                   record.plainHotkeys ? std::span<const KeyHelpLine>(confirmKeysWithPlainA)
+                                       : std::span<const KeyHelpLine>(confirmKeys),
+                   MousePresent};
     record.keyHelp = &confirmHelp;
 }
 

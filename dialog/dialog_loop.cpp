@@ -21,6 +21,7 @@ struct DialogRun {
     int rows;
     DialogFocus focus;
     DialogHotkeys hotkeys;
+    bool plainHotkeys;
     bool keyHandled;
     ScreenCell* screenCopy;
 };
@@ -29,8 +30,18 @@ bool Held(std::uint8_t scanCode) {
     return KeyStateTable[scanCode] == 1;
 }
 
-bool HotkeyHeld(std::uint8_t hotkey) {
-    return hotkey != 0 && Held(hotkey) && Held(scanAlt);
+bool HotkeyHeld(const DialogRun& run, std::uint8_t hotkey) {
+    return hotkey != 0 && Held(hotkey) && (Held(scanAlt) || run.plainHotkeys);
+}
+
+// A plain hotkey still held has been acted on; it counts as an action key.
+bool PlainHotkeyHeld(const DialogRun& run) {
+    auto held = [](std::uint8_t hotkey) { return hotkey != 0 && Held(hotkey); };
+    const DialogHotkeys& hotkeys = run.hotkeys;
+    return run.plainHotkeys && (std::any_of(std::begin(hotkeys.checkBoxHotkeys),
+                                            std::end(hotkeys.checkBoxHotkeys), held) ||
+                                std::any_of(std::begin(hotkeys.radioButtonHotkeys),
+                                            std::end(hotkeys.radioButtonHotkeys), held));
 }
 
 bool GroupPresent(const DialogRecord& record, int group) {
@@ -75,7 +86,7 @@ void ActOnCheckBoxHotkeys(DialogRecord& record, DialogRun& run) {
         return;
     }
     for (int i = 1; i <= checkBoxCount; ++i) {
-        if (HotkeyHeld(run.hotkeys.checkBoxHotkeys[i])) {
+        if (HotkeyHeld(run, run.hotkeys.checkBoxHotkeys[i])) {
             run.keyHandled = true;
             ToggleCheckBox(record, i);
             run.focus.currentGroup = CheckBoxGroup;
@@ -90,7 +101,7 @@ void ActOnRadioButtonHotkeys(DialogRecord& record, DialogRun& run) {
         return;
     }
     for (int i = 1; i <= radioButtonCount; ++i) {
-        if (HotkeyHeld(run.hotkeys.radioButtonHotkeys[i])) {
+        if (HotkeyHeld(run, run.hotkeys.radioButtonHotkeys[i])) {
             run.focus.currentGroup = RadioButtonGroup;
             run.focus.focusedRadioButton = static_cast<std::uint8_t>(i);
             if (!record.radioButtons[i].selected) {
@@ -108,7 +119,7 @@ void ActOnInputLineHotkeys(DialogRecord& record, DialogRun& run) {
         return;
     }
     for (int i = 1; i <= inputLineCount; ++i) {
-        if (HotkeyHeld(run.hotkeys.inputLineHotkeys[i])) {
+        if (HotkeyHeld(run, run.hotkeys.inputLineHotkeys[i])) {
             run.focus.currentGroup = InputLineGroup;
             run.focus.focusedInputLine = static_cast<std::uint8_t>(i);
             EditInputLine(record, i);
@@ -265,11 +276,11 @@ void ActOnHelpKey(const DialogRecord& record, DialogRun& run) {
 }
 
 // ESC and the letter and digit keys play no part: a hotkey needs Alt, which
-// is among these.
+// is among these, unless the hotkeys are plain.
 void ReleaseWhenKeysUp(DialogRun& run) {
     constexpr std::uint8_t actionKeys[] = {scanAlt,  scanEnter, scanTab, scanSpace,
                                            scanLeft, scanRight, scanUp,  scanDown};
-    if (std::none_of(std::begin(actionKeys), std::end(actionKeys), Held)) {
+    if (std::none_of(std::begin(actionKeys), std::end(actionKeys), Held) && !PlainHotkeyHeld(run)) {
         run.keyHandled = false;
     }
 }
@@ -303,6 +314,7 @@ void RunDialog(DialogRecord& record, bool interactive) {
     InstallKeyHook();
     HideCursor();
     run.focus = {record.focusGroup, 1, 1, 1};
+    run.plainHotkeys = record.plainHotkeys && !GroupPresent(record, InputLineGroup);
     run.keyHandled = false;
     run.screenCopy = TakeScreenCopy();
     DrawDialogFrame(record, run.columns, run.rows);

@@ -61,6 +61,7 @@ void ResetDialog(DialogRecord& record) {
     record.background = 0;
     record.foreground = 7;
     record.keyHelp = nullptr;
+    record.plainHotkeys = false;
     record.title.Clear();
     for (DialogLabel& label : record.labels) {
         ResetLabel(label);

@@ -98,6 +98,9 @@ struct DialogRecord {
     std::uint8_t foreground;
     std::uint8_t focusGroup;  // 1 check boxes, 2 radio buttons, 3 input lines
     const KeyHelp* keyHelp;   // what F1 shows while the dialog runs; nullptr: nothing
+    // The hotkeys work without Alt too, where Alt may not come through; a
+    // dialog with input lines, where letters are typed, keeps Alt for them.
+    bool plainHotkeys;
     DialogText title;
     DialogLabel labels[labelCount + 1];
     DialogCheckBox checkBoxes[checkBoxCount + 1];

@@ -11,7 +11,7 @@ packages=()
 for work in "$@"; do
     case $work in
         build) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev libtag1-dev) ;;
-        test) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev libtag1-dev libgtest-dev tmux python3-mutagen strace unifont libsdl2-dev) ;;
+        test) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev libtag1-dev libgtest-dev tmux python3-mutagen strace unifont libsdl2-dev ncurses-bin ncurses-term) ;;
         package) packages+=(cmake g++ make pkg-config libicu-dev libncurses-dev nlohmann-json3-dev libtag1-dev dpkg-dev file) ;;
         lint) packages+=(lintian mandoc) ;;
         screenshot) packages+=(xvfb xterm python3-xlib imagemagick) ;;

@@ -2,6 +2,7 @@
 #include "terminal/capabilities.h"
 
 #include <string>
+#include <string_view>
 
 #include "console/signals.h"
 #include "terminal/colour_mode.h"
@@ -22,11 +23,23 @@ constexpr char attributesQuery[] = "\x1b[c";
 constexpr int modeSet = 1;
 constexpr int modePermanentlySet = 3;
 
+std::vector<TerminfoKey> TerminfoKeys() {
+    if (device->terminfoKeys == nullptr) {
+        return {};
+    }
+    return KeysBeyondTables(device->terminfoKeys(device->environment("TERM")));
+}
+
+bool Set(const char* value) {
+    return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
 TerminalCapabilities AskCapabilities() {
     TerminalCapabilities capabilities;
     capabilities.colourFacts = EnvironmentColourFacts();
+    capabilities.terminfoKeys = TerminfoKeys();
     capabilities.colourMode = ChooseColourMode(capabilities.colourFacts);
     const bool linuxConsole = capabilities.colourFacts.linuxConsole;
     capabilities.mouse = !linuxConsole;
@@ -50,4 +63,14 @@ void TakeUpAnswer(TerminalCapabilities& capabilities, const TerminalReplies& rep
                                          replies.metaSendsEscapeState == modePermanentlySet;
     AddReplyFacts(capabilities.colourFacts, replies);
     capabilities.colourMode = ChooseColourMode(capabilities.colourFacts);
+}
+
+bool InsideMultiplexer() {
+    if (device->showScreen != nullptr) {
+        return false;
+    }
+    const char* term = device->environment("TERM");
+    const std::string_view name = term == nullptr ? "" : term;
+    return name.starts_with("tmux") || name.starts_with("screen") ||
+           Set(device->environment("TMUX")) || Set(device->environment("STY"));
 }

@@ -8,6 +8,8 @@
 // attributes are.
 #pragma once
 
+#include <vector>
+
 #include "console/palette.h"
 #include "terminal/colour_mode.h"
 #include "terminal/input_decode.h"
@@ -22,6 +24,8 @@ struct TerminalCapabilities {
     bool xtermKeys = false;
     bool metaSendsEscapeWasSet = false;  // what the run puts back at its end
     ColourFacts colourFacts;             // what the colour mode was chosen from; TERM linux too
+    // The keys the terminfo entry of TERM names beyond the decoding tables.
+    std::vector<TerminfoKey> terminfoKeys;
 };
 
 // Reads the environment and sends the questions; it does not wait. The
@@ -32,3 +36,9 @@ TerminalCapabilities AskCapabilities();
 // before the wait for it ran out (nothing at all from a silent terminal).
 // The colour mode may get deeper by what the terminal says it is.
 void TakeUpAnswer(TerminalCapabilities& capabilities, const TerminalReplies& replies);
+
+// Whether the terminal is inside tmux or GNU screen (TERM tmux* or screen*,
+// or TMUX or STY set). They do not pass the request for metaSendsEscape on,
+// so Alt with a letter may reach the program as the letter alone. A device
+// that reads its keys itself is inside none.
+bool InsideMultiplexer();

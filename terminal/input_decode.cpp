@@ -3,7 +3,8 @@
 // tells how many bytes it used; zero means the piece is not complete yet.
 // Here the pieces are told apart, sequences scanned, and the keys of plain
 // bytes decoded (text, control bytes, ESC as Alt); what a sequence means is
-// held in the tables of key_decode.cpp and reply_decode.cpp.
+// held in the tables of key_decode.cpp and reply_decode.cpp, and beyond them
+// in the terminal's terminfo entry (terminfo_key_decode.cpp).
 #include "terminal/input_decode.h"
 
 #include <algorithm>  // std::min
@@ -301,7 +302,9 @@ std::size_t DecodeAltKey(Decoding& decoding, std::string_view bytes) {
     return 1;
 }
 
-std::size_t DecodeEscape(Decoding& decoding, std::string_view bytes, bool altPrefix) {
+}  // namespace
+
+std::size_t DecodeEscapeByTables(Decoding& decoding, std::string_view bytes, bool altPrefix) {
     if (bytes.size() == 1) {
         if (!decoding.final) {
             return 0;
@@ -328,6 +331,8 @@ std::size_t DecodeEscape(Decoding& decoding, std::string_view bytes, bool altPre
     DeliverKey(decoding, PlainKey(KeyEscape), false);
     return 1;
 }
+
+namespace {
 
 KeyEvent ControlKey(unsigned char byte) {
     for (const ControlByteKey& entry : controlByteKeys) {
@@ -398,7 +403,9 @@ std::size_t DecodeCharacter(Decoding& decoding, std::string_view bytes) {
 std::size_t DecodePiece(Decoding& decoding, std::string_view bytes, bool altPrefix) {
     const unsigned char first = ByteAt(bytes, 0);
     if (first == escapeByte) {
-        return DecodeEscape(decoding, bytes, altPrefix);
+        return decoding.decoder.terminfoKeys.empty()
+                   ? DecodeEscapeByTables(decoding, bytes, altPrefix)
+                   : DecodeEscapeWithTerminfo(decoding, bytes, altPrefix);
     }
     if (first < 0x20 || first == 0x7F) {
         DeliverKey(decoding, ControlKey(first), false);

@@ -1,9 +1,10 @@
-// Inside the decoding of terminal input, between its three files: the record
+// Inside the decoding of terminal input, between its four files: the record
 // of a CSI or SS3 sequence as scanned, the record of where decoded pieces go,
 // and the steps one file takes for another. input_decode.cpp takes the pieces
 // off the bytes, key_decode.cpp tells the keys and mouse reports sequences
-// carry, reply_decode.cpp the replies to the capability queries. Callers
-// outside these files use terminal/input_decode.h.
+// carry, reply_decode.cpp the replies to the capability queries, and
+// terminfo_key_decode.cpp the keys a terminfo entry names beyond them.
+// Callers outside these files use terminal/input_decode.h.
 #pragma once
 
 #include <array>
@@ -95,6 +96,10 @@ KeyEvent PlainKey(std::uint32_t key, std::uint8_t modifiers = 0);
 void DeliverKey(Decoding& decoding, KeyEvent key, bool carriesEventType);
 // The row of table whose form the sequence has, or nullptr.
 const SequenceForm* FindForm(std::span<const SequenceForm> table, const Sequence& sequence);
+// bytes begin with ESC: the piece it starts as the tables decode it (a CSI or
+// SS3 sequence, XTVERSION's answer, Alt with a key when altPrefix allows it,
+// or the Escape key); the bytes used, zero while it may still grow.
+std::size_t DecodeEscapeByTables(Decoding& decoding, std::string_view bytes, bool altPrefix);
 
 // ---- Keys and mouse reports in sequences (key_decode.cpp) ----
 
@@ -106,6 +111,12 @@ bool DecodeKeySequence(Decoding& decoding, const Sequence& sequence);
 void DecodeSs3Key(Decoding& decoding, const Sequence& sequence);
 // ESC [ [ letter: the Linux console's F1 to F5; other letters are no key.
 void DeliverLinuxConsoleKey(Decoding& decoding, char letter);
+
+// ---- Keys from terminfo (terminfo_key_decode.cpp) ----
+
+// As DecodeEscapeByTables, but with the decoder's terminfo keys for what the
+// tables would drop (input_decode.h tells how).
+std::size_t DecodeEscapeWithTerminfo(Decoding& decoding, std::string_view bytes, bool altPrefix);
 
 // ---- Replies (reply_decode.cpp) ----
 

@@ -209,6 +209,7 @@ void EnterTerminal() {
     }
     InstallSignalHandlers();
     session.capabilities = AskCapabilities();
+    session.decoder.terminfoKeys = session.capabilities.terminfoKeys;
     session.answerPending = true;
     session.answerDeadline = Clock::now() + answerWait;
     device->size(session.terminalColumns, session.terminalRows);
@@ -481,6 +482,10 @@ bool TerminalReportsKeyReleases() {
     return session.capabilities.kittyKeyboard;
 }
 
+bool TerminalAltLettersMayArrivePlain() {
+    return InsideMultiplexer();
+}
+
 void TerminalEndProgram(int exitCode) {
     if (session.entered) {
         ShowScreen();
@@ -551,6 +556,7 @@ const ConsoleDevice terminalConsole = {
     TerminalReadInput,
     TerminalHasMouse,
     TerminalReportsKeyReleases,
+    TerminalAltLettersMayArrivePlain,
     TerminalWaitForRetrace,
     TerminalPrepareDisplay,
     TerminalBeginLongWork,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/input_event.h"
 #include "terminal/terminfo.h"
@@ -44,6 +45,9 @@ struct TerminalDevice {
     // A device with a display of its own shows the screen's cells itself;
     // nullptr for a terminal, which is sent frames of bytes.
     void (*showScreen)(const FrameView& view);
+    // The key strings terminfo names for the terminal named term, never
+    // printing anything; nullptr for a device that names none.
+    std::vector<TerminfoKey> (*terminfoKeys)(const char* term) = nullptr;
 };
 
 // The screen on standard output and the keys from standard input where they

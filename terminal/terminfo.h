@@ -1,6 +1,10 @@
-// What the terminfo database says of a terminal's colours, read through
-// ncurses' tinfo library.
+// What the terminfo database says of a terminal's colours and keys, read
+// through ncurses' tinfo library.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 struct TerminfoColours {
     bool known = false;         // the database has an entry for the terminal
@@ -8,8 +12,23 @@ struct TerminfoColours {
     bool directColour = false;  // it has RGB (a flag, a number or a string) or Tc
 };
 
+// A key as the entry names it: the string the terminal sends for it.
+struct TerminfoKey {
+    std::string sequence;
+    std::uint32_t key = 0;       // a TerminalKey (console/input_event.h)
+    std::uint8_t modifiers = 0;  // KeyModifier bits
+    friend bool operator==(const TerminfoKey&, const TerminfoKey&) = default;
+};
+
 // The entry of the terminal named term, for output on file descriptor fd.
 // Never prints and never ends the program: a null or empty name, a name the
 // database does not have, or no database at all give an unknown terminal.
 // Nothing of the entry stays loaded afterwards.
 TerminfoColours LookUpTerminfoColours(const char* term, int fd);
+
+// The strings of the entry's cursor keys, Insert, Delete, Home, End, PgUp,
+// PgDn, Shift+Tab and function keys, plain and with the modifiers its names
+// carry, in the order of that list; capabilities the entry lacks are left
+// out. Empty for an unknown terminal. Prints nothing, ends nothing, and
+// leaves nothing loaded, as above.
+std::vector<TerminfoKey> LookUpTerminfoKeys(const char* term, int fd);

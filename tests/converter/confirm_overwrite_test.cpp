@@ -244,6 +244,51 @@ TEST(ConfirmOverwriteTest, TheKeyThatClosesTheHelpDoesNothingElse) {
     }
 }
 
+// tmux and GNU screen do not pass the request for metaSendsEscape on, so
+// Alt+A may come as a plain a: inside them a alone ticks the box, as Space
+// does, and the key help says so; elsewhere a alone does nothing.
+TEST(ConfirmOverwriteTest, InsideTmuxOrScreenALoneTicksTheBox) {
+    struct PlainCase {
+        const char* note;
+        const char* term;
+        const char* tmux;
+        const char* sty;
+        bool pressOnly;
+        bool ticks;
+    };
+    const PlainCase cases[] = {
+        {"TERM tmux-256color", "tmux-256color", nullptr, nullptr, true, true},
+        {"TERM screen.xterm-256color", "screen.xterm-256color", nullptr, nullptr, true, true},
+        {"TMUX set, TERM xterm-256color", nullptr, "/tmp/tmux-0/default,42,0", nullptr, true, true},
+        {"STY set", nullptr, nullptr, "1234.pts-0.host", true, true},
+        {"tmux, a terminal with releases", "tmux-256color", nullptr, nullptr, false, true},
+        {"xterm", nullptr, nullptr, nullptr, true, false},
+        {"xterm, TMUX empty", nullptr, "", nullptr, true, false},
+        {"a terminal with releases", nullptr, nullptr, nullptr, false, false},
+    };
+    for (const PlainCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        HeadlessOptions options = c.pressOnly ? PressOnly() : HeadlessOptions{};
+        options.term = c.term;
+        options.tmux = c.tmux;
+        options.sty = c.sty;
+        ChildRun run = Ask(
+            AskEachTime, 1,
+            [&c] {
+                PushKey(c.pressOnly, 'a');
+                PushKey(c.pressOnly, KeyEscape);
+            },
+            options);
+        EXPECT_TRUE(run.returned) << "exit code " << run.exitCode;
+        EXPECT_EQ(Results(run), c.ticks ? "no2" : "no0");
+        ChildRun help = DialogWaiting(options, [&c] { PushKey(c.pressOnly, KeyF1); });
+        ShownKeyHelp box = ReadKeyHelp(help.cells);
+        ASSERT_TRUE(box.found);
+        ASSERT_GE(box.lines.size(), 3u) << box.picture;
+        EXPECT_EQ(box.lines[2].first, c.ticks ? "Space, A, Alt+A" : "Space, Alt+A") << box.picture;
+    }
+}
+
 TEST(ConfirmOverwriteTest, TheHelpLeavesTheDialogAsItWas) {
     for (bool pressOnly : {false, true}) {
         SCOPED_TRACE(pressOnly ? "press-only" : "kitty");

@@ -764,14 +764,20 @@ namespace {
 // A user who waits for the screen to show each step before the next key:
 // none of 200 keys may be lost, so the block ends where the keys took it.
 // Shift+arrows are taps of a press-only terminal, whose modifiers are let go
-// after the key is read: that look must not show the frame either.
+// after the key is read: that look must not show the frame either. urxvt's
+// Shift+arrows are known only from its terminfo entry.
 struct StepKeys {
-    const char* note;
+    const char* name;
     const char* right;
     const char* left;
     bool widens;  // the keys move the block's right edge, not the block
     int widest;   // the last column the walk may reach
+    const char* term = "xterm-256color";
 };
+
+void PrintTo(const StepKeys& keys, std::ostream* os) {
+    *os << keys.name;
+}
 
 class StepsAfterFrames : public testing::TestWithParam<StepKeys> {};
 
@@ -785,6 +791,7 @@ TEST_P(StepsAfterFrames, NoKeySentAfterAFrameIsLost) {
         folder.Write(letters.substr(0, length), audio);
     }
     PtyOptions options = RunOnList(folder, letters + "\n");
+    options.term = keys.term;
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
     ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000));
@@ -816,13 +823,13 @@ TEST_P(StepsAfterFrames, NoKeySentAfterAFrameIsLost) {
     ClosePty(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, StepsAfterFrames,
-                         testing::Values(StepKeys{"arrows", "\x1b[C", "\x1b[D", false, 62},
-                                         // a name is at most 12 wide
-                                         StepKeys{"Shift+arrows, taps", "\x1b[1;2C", "\x1b[1;2D",
-                                                  true, 12}),
-                         [](const testing::TestParamInfo<StepKeys>& param) {
-                             return std::string(param.param.widens ? "ShiftArrows" : "Arrows");
-                         });
+// A name is at most 12 wide.
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, StepsAfterFrames,
+    testing::Values(StepKeys{"Arrows", "\x1b[C", "\x1b[D", false, 62},
+                    StepKeys{"ShiftArrows", "\x1b[1;2C", "\x1b[1;2D", true, 12},
+                    StepKeys{"UrxvtShiftArrows", "\x1b[c", "\x1b[d", true, 12,
+                             "rxvt-unicode-256color"}),
+    [](const testing::TestParamInfo<StepKeys>& param) { return std::string(param.param.name); });
 
 }  // namespace

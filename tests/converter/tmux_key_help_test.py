@@ -63,7 +63,8 @@ class KeyHelpRun(unittest.TestCase):
             s.wait_for("Select the block of %s!" % field)
             s.keys("Escape")
         s.wait_for("file is already TAGged!")
-        self.help_comes_and_goes("Keys of Confirm", ["Space, Alt+A"])
+        # Inside tmux Alt may not come through: A alone ticks the box too.
+        self.help_comes_and_goes("Keys of Confirm", ["Space, A, Alt+A"])
         s.keys("Escape")
         shown = s.wait_for("EXIT=")
         self.assertIn("EXIT=0", shown)

@@ -119,7 +119,22 @@ struct ConfirmCase {
     bool checked;
     bool enter;
     bool escape;
+    DialogRecord (*dialog)() = ConfirmDialog;
 };
+
+// Where Alt may not come through: the hotkeys work without it too.
+DialogRecord ConfirmWithPlainHotkeys() {
+    DialogRecord record = ConfirmDialog();
+    record.plainHotkeys = true;
+    return record;
+}
+
+// Letters are typed into an input line, so the hotkeys keep Alt.
+DialogRecord ConfirmWithPlainHotkeysAndAnInputLine() {
+    DialogRecord record = ConfirmWithPlainHotkeys();
+    AddInputLine(record, 1, "~Name");
+    return record;
+}
 
 void PrintTo(const ConfirmCase& c, std::ostream* os) {
     *os << c.note;
@@ -131,7 +146,7 @@ TEST_P(ConfirmRun, EndsWithTheKeyAndTheBoxAsTheUserLeftThem) {
     const ConfirmCase& c = GetParam();
     SCOPED_TRACE(c.note);
     DialogChildRun run = RunInteractiveDialog(c.tapped ? PressOnlyTerminal() : KittyTerminal(),
-                                              c.script, ConfirmDialog());
+                                              c.script, c.dialog());
     ASSERT_TRUE(run.reported) << "exit code " << run.child.exitCode;
     EXPECT_EQ(run.record.checkBoxes[1].checked, c.checked ? 1 : 0);
     EXPECT_EQ(run.keyStates[scanEnter], c.enter ? 1 : 0);
@@ -232,6 +247,56 @@ INSTANTIATE_TEST_SUITE_P(
                                     Press(KeyEnter);
                                 },
                                 false, true, false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainHotkeys, ConfirmRun,
+    testing::Values(ConfirmCase{"the letter alone toggles", false,
+                                [] {
+                                    Stroke('a');
+                                    Stroke(KeyEnter);
+                                },
+                                true, true, false, ConfirmWithPlainHotkeys},
+                    ConfirmCase{"the letter held with repeats toggles once", false,
+                                [] {
+                                    Press('a');
+                                    Repeat('a');
+                                    Repeat('a');
+                                    Release('a');
+                                    Stroke(KeyEnter);
+                                },
+                                true, true, false, ConfirmWithPlainHotkeys},
+                    ConfirmCase{"the letter twice toggles twice", false,
+                                [] {
+                                    Stroke('a');
+                                    Stroke('a');
+                                    Stroke(KeyEnter);
+                                },
+                                false, true, false, ConfirmWithPlainHotkeys},
+                    ConfirmCase{"Alt+A still toggles", false,
+                                [] {
+                                    PushAltStroke('a');
+                                    Stroke(KeyEscape);
+                                },
+                                true, false, true, ConfirmWithPlainHotkeys},
+                    ConfirmCase{"a tap of the letter toggles", true,
+                                [] {
+                                    Tap('a');
+                                    Tap(KeyEscape);
+                                },
+                                true, false, true, ConfirmWithPlainHotkeys},
+                    ConfirmCase{"two taps toggle twice", true,
+                                [] {
+                                    Tap('a');
+                                    Tap('a');
+                                    Tap(KeyEnter);
+                                },
+                                false, true, false, ConfirmWithPlainHotkeys},
+                    ConfirmCase{"beside an input line the letter alone does nothing", true,
+                                [] {
+                                    Tap('a');
+                                    Tap(KeyEnter);
+                                },
+                                false, true, false, ConfirmWithPlainHotkeysAndAnInputLine}));
 
 INSTANTIATE_TEST_SUITE_P(
     PressOnly, ConfirmRun,

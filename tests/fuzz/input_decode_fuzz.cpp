@@ -1,5 +1,6 @@
-// Fuzzes DecodeInput. The first byte chooses the decoder's kitty mode and how
-// the rest is cut into reads; the rest is what the terminal sends. Checked:
+// Fuzzes DecodeInput. The first byte chooses the decoder's kitty mode,
+// whether it has terminfo keys beyond its tables, and how the rest is cut
+// into reads; the rest is what the terminal sends. Checked:
 // the events, replies and mouse buttons do not depend on how the bytes are
 // split across reads (the caller keeps the unused tail and calls with final
 // once nothing more comes), a tail left for later stays bounded, a final call
@@ -21,6 +22,23 @@ namespace {
 // Alt prefix before it.
 constexpr std::size_t maxWaitingTail = 256 + 1;
 constexpr std::uint32_t maxParameterValue = 9'999'999;
+
+// urxvt's keys beyond the tables, and strings that begin like the tables'
+// sequences, the replies and one another.
+const std::vector<TerminfoKey> terminfoKeys = KeysBeyondTables(std::vector<TerminfoKey>{
+    {"\x1b[d", KeyLeft, ModifierShift},
+    {"\x1bOd", KeyLeft, ModifierControl},
+    {"\x1b[7$", KeyHome, ModifierShift},
+    {"\x1b[7^", KeyHome, ModifierControl},
+    {"\x1b[25~", KeyF1, ModifierShift},
+    {"\x1b[", KeyF1 + 2, 0},
+    {"\x1bO", KeyF1 + 3, 0},
+    {"\x1b[?62", KeyF1 + 4, 0},
+    {"\x1b[<0", KeyF1 + 5, 0},
+    {"\x1bP>", KeyF1 + 6, 0},
+    {"\x1b[j", KeyF1 + 9, 0},
+    {"\x1b[j1", KeyF1 + 10, 0},
+});
 
 struct Decoded {
     std::vector<InputEvent> events;
@@ -79,9 +97,17 @@ bool SameDecoding(const Decoded& a, const Decoded& b) {
     return true;
 }
 
-Decoded DecodeWhole(std::string_view bytes, bool kitty) {
+InputDecoder NewDecoder(bool kitty, bool withTerminfo) {
     InputDecoder decoder;
     decoder.kittyActive = kitty;
+    if (withTerminfo) {
+        decoder.terminfoKeys = terminfoKeys;
+    }
+    return decoder;
+}
+
+Decoded DecodeWhole(std::string_view bytes, bool kitty, bool withTerminfo) {
+    InputDecoder decoder = NewDecoder(kitty, withTerminfo);
     Decoded decoded;
     std::size_t used = DecodeInput(decoder, bytes, true, decoded.events, decoded.replies);
     Require(used == bytes.size(), "a final call uses every byte");
@@ -92,9 +118,9 @@ Decoded DecodeWhole(std::string_view bytes, bool kitty) {
 }
 
 // The bytes as reads of the given lengths, the last read taking the rest.
-Decoded DecodeInReads(std::string_view bytes, bool kitty, const std::vector<std::size_t>& reads) {
-    InputDecoder decoder;
-    decoder.kittyActive = kitty;
+Decoded DecodeInReads(std::string_view bytes, bool kitty, bool withTerminfo,
+                      const std::vector<std::size_t>& reads) {
+    InputDecoder decoder = NewDecoder(kitty, withTerminfo);
     Decoded decoded;
     std::string pending;
     std::size_t offset = 0;
@@ -167,10 +193,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const bool kitty = (data[0] & 1) != 0;
-    const unsigned seed = data[0] >> 1;
+    const bool withTerminfo = (data[0] & 2) != 0;
+    const unsigned seed = data[0] >> 2;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const Decoded whole = DecodeWhole(bytes, kitty);
+    const Decoded whole = DecodeWhole(bytes, kitty, withTerminfo);
     CheckEvents(whole, kitty);
     const std::vector<std::vector<std::size_t>> splits = {
         {bytes.size()},
@@ -179,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadLengths(bytes.size(), seed, 6),
     };
     for (const std::vector<std::size_t>& reads : splits) {
-        Require(SameDecoding(whole, DecodeInReads(bytes, kitty, reads)),
+        Require(SameDecoding(whole, DecodeInReads(bytes, kitty, withTerminfo, reads)),
                 "the same events however the reads fall");
     }
     return 0;

@@ -120,7 +120,16 @@ const char* Environment(const char* name) {
         return headless.options.colorTerm;
     }
     if (variable == "TERM") {
+        if (headless.options.term != nullptr) {
+            return headless.options.term;
+        }
         return headless.options.mouse ? "xterm-256color" : "linux";
+    }
+    if (variable == "TMUX") {
+        return headless.options.tmux;
+    }
+    if (variable == "STY") {
+        return headless.options.sty;
     }
     return nullptr;
 }

@@ -20,6 +20,9 @@ struct HeadlessOptions {
     int rows = 25;
     bool kittyKeyboard = true;            // answers the keyboard query and reports releases
     bool mouse = true;                    // TERM is xterm-256color; without, linux
+    const char* term = nullptr;           // TERM instead, where given
+    const char* tmux = nullptr;           // TMUX, the multiplexers' own variables; nullptr unset
+    const char* sty = nullptr;            // STY (GNU screen)
     const char* colorTerm = "truecolor";  // COLORTERM; nullptr unset
     // What terminfo says of TERM, fixed here rather than read from the
     // machine's database: by default what it says of xterm-256color.

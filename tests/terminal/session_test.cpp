@@ -112,9 +112,17 @@ void Print(const std::string&) {}
 
 void NoSignalKeys(bool) {}
 
+// What terminfo says of the keys of an urxvt, and a string the tables know
+// named for F5.
+std::vector<TerminfoKey> UrxvtKeys(const char*) {
+    return {{"\x1b[d", KeyLeft, ModifierShift},
+            {"\x1b[7$", KeyHome, ModifierShift},
+            {"\x1b[A", KeyF1 + 4, 0}};
+}
+
 const TerminalDevice scriptedDevice = {Yes,        Yes,     Nothing,       NoSignalKeys, TakeOutput,
                                        ReadScript, Size,    NoEnvironment, NoTerminfo,   Print,
-                                       Print,      Nothing, Exit,          nullptr};
+                                       Print,      Nothing, Exit,          nullptr,      UrxvtKeys};
 
 void UseScriptedTerminal(const std::vector<Arrival>& script) {
     UseHeadlessDevice(HeadlessOptions{});  // a fresh console
@@ -294,6 +302,11 @@ const TypingCase typingCases[] = {
     {"a lone ESC, then an arrow later",
      {{5, "\x1b[?62c"}, {100, "\x1b"}, {300, "\x1b[A"}},
      {27, 0, 72}},
+    {"Shift+Left as the terminfo entry names it", {{5, "\x1b[?62c"}, {100, "\x1b[d"}}, {0, 75}},
+    {"Shift+Home as the entry names it, cut in two",
+     {{5, "\x1b[?62c"}, {100, "\x1b[7"}, {110, "$"}},
+     {0, 71}},
+    {"Up though the entry names it F5", {{5, "\x1b[?62c"}, {100, "\x1b[A"}}, {0, 72}},
 };
 
 class TypedKeys : public testing::TestWithParam<TypingCase> {};
