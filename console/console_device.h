@@ -24,6 +24,7 @@ struct ConsoleDevice {
     bool (*reportsReleases)();
     void (*waitForRetrace)();
     void (*prepareDisplay)();
+    void (*chooseColourCount)(int count);
     void (*beginLongWork)();
     void (*endLongWork)();
     void (*checkIn)();

@@ -132,22 +132,30 @@ void MoveCursorTo(const FrameView& view, FrameState& state, int column, int row,
 
 // ---- Colours ----------------------------------------------------------------
 
+// A cell's colours as the colour mode names them: the ANSI colours in the
+// 16 themed ones, else the PC colours 0-15; -1 unknown.
 struct CellColours {
-    int foreground;  // PC colours 0-15, -1 unknown
+    int foreground;
     int background;
     bool blink;
 };
 
-CellColours ColoursOf(int attribute, bool brightBackground) {
+CellColours ColoursOf(int attribute, const FrameView& view) {
     if (attribute < 0) {
         return {-1, -1, false};
     }
     bool highBit = (attribute & 0x80) != 0;
     int background = (attribute >> 4) & 7;
-    if (highBit && brightBackground) {
+    if (highBit && view.brightBackground) {
         background += 8;
     }
-    return {attribute & 15, background, highBit && !brightBackground};
+    CellColours colours{attribute & 15, background, highBit && !view.brightBackground};
+    if (view.colourMode == ColourMode::Ansi16) {
+        AnsiPair ansi = AnsiColours(colours.foreground, colours.background);
+        colours.foreground = ansi.foreground;
+        colours.background = ansi.background;
+    }
+    return colours;
 }
 
 void AppendParameter(std::string& parameters, int value) {
@@ -158,7 +166,7 @@ void AppendParameter(std::string& parameters, int value) {
 }
 
 // SGR 38;2;r;g;b and 48;2;r;g;b, 38;5;n and 48;5;n, or 30-37, 90-97 and
-// 40-47, 100-107.
+// 40-47, 100-107, for a colour as CellColours names it.
 void AppendColour(std::string& parameters, int colour, bool background, ColourMode mode) {
     switch (mode) {
         case ColourMode::Direct24: {
@@ -176,9 +184,8 @@ void AppendColour(std::string& parameters, int colour, bool background, ColourMo
             AppendParameter(parameters, IndexedColour(colour));
             return;
         case ColourMode::Ansi16: {
-            int ansi = AnsiColour(colour);
-            int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
-            AppendParameter(parameters, base + (ansi & 7));
+            int base = colour < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
+            AppendParameter(parameters, base + (colour & 7));
             return;
         }
     }
@@ -190,8 +197,8 @@ std::string ColourChange(int from, TextAttribute to, const FrameView& view) {
     if (from == to) {
         return {};
     }
-    CellColours before = ColoursOf(from, view.brightBackground);
-    CellColours after = ColoursOf(to, view.brightBackground);
+    CellColours before = ColoursOf(from, view);
+    CellColours after = ColoursOf(to, view);
     std::string parameters = from < 0 ? "0" : "";
     if (after.foreground != before.foreground) {
         AppendColour(parameters, after.foreground, false, view.colourMode);

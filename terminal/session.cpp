@@ -74,6 +74,7 @@ struct Session {
     int terminalColumns = 80;
     int terminalRows = 25;
     bool brightBackground = false;
+    int colourCount = 0;  // the colours the program chose, 0: the deepest the terminal has
     Clock::time_point lastFrame{};
     Clock::time_point tailDeadline{};  // until when pendingBytes may still grow
     // Long work: the program works without reading keys, so the keys that
@@ -265,7 +266,7 @@ void ShowScreen() {
                    CursorRow(),
                    CursorVisible(),
                    session.brightBackground,
-                   session.capabilities.colourMode,
+                   ColourModeOfCount(session.colourCount, session.capabilities.colourMode),
                    session.terminalColumns,
                    session.terminalRows,
                    KeysHint()};
@@ -473,6 +474,10 @@ void TerminalPrepareDisplay() {
     session.brightBackground = true;
 }
 
+void TerminalChooseColourCount(int count) {
+    session.colourCount = count;
+}
+
 bool TerminalHasMouse() {
     return session.entered && session.capabilities.mouse;
 }
@@ -547,21 +552,14 @@ void ResetTerminalSession() {
 }
 
 const ConsoleDevice terminalConsole = {
-    TerminalPrepareForInput,
-    TerminalReadInput,
-    TerminalHasMouse,
-    TerminalReportsKeyReleases,
-    TerminalWaitForRetrace,
-    TerminalPrepareDisplay,
-    TerminalBeginLongWork,
-    TerminalEndLongWork,
-    TerminalCheckIn,
-    TerminalSetInterruptLine,
-    TerminalKeepScreenForInterrupt,
-    TerminalEndProgram,
-    TerminalPrintAndEnd,
-    TerminalComplainAndEnd,
-    ResetTerminalSession,
+    TerminalPrepareForInput,   TerminalReadInput,
+    TerminalHasMouse,          TerminalReportsKeyReleases,
+    TerminalWaitForRetrace,    TerminalPrepareDisplay,
+    TerminalChooseColourCount, TerminalBeginLongWork,
+    TerminalEndLongWork,       TerminalCheckIn,
+    TerminalSetInterruptLine,  TerminalKeepScreenForInterrupt,
+    TerminalEndProgram,        TerminalPrintAndEnd,
+    TerminalComplainAndEnd,    ResetTerminalSession,
 };
 
 }  // namespace

@@ -476,6 +476,7 @@ struct ColourRun {
     std::string terminalVersion;
     const char* colours;  // "38;2;", "38;5;", or nullptr for the 16 colours
     bool identityAsked = true;
+    const char* colourOption = nullptr;  // --colours=...
 };
 
 void PrintTo(const ColourRun& c, std::ostream* os) {
@@ -490,6 +491,10 @@ const ColourRun colourRuns[] = {
     {"xterm naming itself", "xterm", nullptr, "XTerm(379)", "38;2;"},
     {"a TERM no database has", "no-such-terminal", nullptr, "", nullptr},
     {"the Linux console is not asked who it is", "linux", nullptr, "", nullptr, false},
+    {"--colours=16 over COLORTERM", "xterm-256color", "truecolor", "", nullptr, true,
+     "--colours=16"},
+    {"--colours=24bit where nothing says so", "xterm", nullptr, "", "38;2;", true,
+     "--colours=24bit"},
 };
 
 // The bytes of output that are not parts of CSI sequences.
@@ -515,6 +520,9 @@ TEST_P(ColoursOfTheRun, AreTheDeepestTheTerminalHas) {
     options.term = c.term;
     options.colorTerm = c.colorTerm;
     options.terminalVersion = c.terminalVersion;
+    if (c.colourOption != nullptr) {
+        options.arguments.insert(options.arguments.begin(), c.colourOption);
+    }
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
     ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000)) << run.output;

@@ -323,10 +323,21 @@ char32_t ExpectedGlyph(const ScreenCell& cell) {
     return TakesOneCell(cell.unicode) ? cell.unicode : placeholderCharacter;
 }
 
+// In 16 colours a few pairs take other text colours, to be readable in the
+// terminals' themes (the palette's tests measure them); their backgrounds
+// and every other colour are the table's.
+TermColour ExpectedForeground(int foreground, int background, ColourMode mode) {
+    if (mode == ColourMode::Ansi16) {
+        return Ansi(AnsiColours(foreground, background).foreground);
+    }
+    return Expected(foreground, mode);
+}
+
 TermCell ExpectedCell(const ScreenCell& cell, const FrameView& view) {
     bool highBit = (cell.attribute & 0x80) != 0;
     int background = ((cell.attribute >> 4) & 7) + (highBit && view.brightBackground ? 8 : 0);
-    return {ExpectedGlyph(cell), Expected(cell.attribute & 15, view.colourMode),
+    return {ExpectedGlyph(cell),
+            ExpectedForeground(cell.attribute & 15, background, view.colourMode),
             Expected(background, view.colourMode), highBit && !view.brightBackground};
 }
 
@@ -580,7 +591,8 @@ TEST_F(FrameTest, OneColumnStepOfABlockPaintsColourByColour) {
     const Case cases[] = {
         {ColourMode::Direct24, "\x1b[48;2;170;170;170m"},
         {ColourMode::Indexed256, "\x1b[48;5;248m"},
-        {ColourMode::Ansi16, "\x1b[47m"},
+        // The themes' light grey is too light for their yellow: black text.
+        {ColourMode::Ansi16, "\x1b[30;47m"},
     };
     // Rows 2 to 23, each of its own letter, B to W: one column of them.
     std::string letters = "B";
