@@ -28,6 +28,9 @@ TerminalCapabilities AskCapabilities() {
     TerminalCapabilities capabilities;
     capabilities.colourFacts = EnvironmentColourFacts();
     capabilities.colourMode = ChooseColourMode(capabilities.colourFacts);
+    if (device->terminfoErasing != nullptr) {
+        capabilities.erasing = device->terminfoErasing(device->environment("TERM"));
+    }
     const bool linuxConsole = capabilities.colourFacts.linuxConsole;
     capabilities.mouse = !linuxConsole;
     std::string query = keyboardQuery;

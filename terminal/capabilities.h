@@ -22,6 +22,7 @@ struct TerminalCapabilities {
     bool xtermKeys = false;
     bool metaSendsEscapeWasSet = false;  // what the run puts back at its end
     ColourFacts colourFacts;             // what the colour mode was chosen from; TERM linux too
+    TerminfoErasing erasing;             // what terminfo says of TERM's erasing
 };
 
 // Reads the environment and sends the questions; it does not wait. The

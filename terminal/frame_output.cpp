@@ -1,8 +1,10 @@
 // Frames for the terminal: the cells that changed since the last frame, in
 // screen order or colour by colour, whichever is shorter, each reached by the
-// shortest cursor movement and given only the colour changes it needs, then
-// the hint row and the cursor. One file: both forms of a frame are priced by
-// the same cursor-move and colour arithmetic, which picks the shorter.
+// shortest cursor movement and given only the colour changes it needs, a
+// row's trailing blanks erased where the terminal erases in the background
+// colour, then the hint row and the cursor. One file: both forms of a frame
+// are priced by the same cursor-move, colour and erase arithmetic, which
+// picks the shorter.
 #include "terminal/frame_output.h"
 
 #include <algorithm>
@@ -286,7 +288,68 @@ void ReachCell(const FrameView& view, FrameState& state, int index, std::string&
     }
 }
 
+// ---- Erasing ----------------------------------------------------------------
+
+int RowEndIndex(int index) {
+    return (index / screenColumnCount + 1) * screenColumnCount;
+}
+
+// Whether the cells from index to the end of its row all show a blank in
+// the same colours, so that one erase in those colours shows them. Blinking
+// ones are left to be written: an erased cell does not blink.
+bool BlankToRowEnd(const FrameView& view, int index) {
+    const TextAttribute attribute = view.cells[index].attribute;
+    if ((attribute & 0x80) != 0 && !view.brightBackground) {
+        return false;
+    }
+    for (int k = index; k < RowEndIndex(index); ++k) {
+        if (!ShowsBlank(view.cells[k]) || view.cells[k].attribute != attribute) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// EL to the right margin where that is the screen's right edge, else ECH of
+// count cells; empty where a wider terminal has no ECH. The cursor stays
+// where it is.
+std::string EraseSequence(const FrameView& view, int count) {
+    std::string erase;
+    if (view.terminalColumns == screenColumnCount) {
+        erase = "\x1b[K";
+    } else if (view.erasing.eraseCharacters) {
+        AppendCsi(erase, count, 'X');
+    }
+    return erase;
+}
+
+// Erases the row from the cell at index on, in its colours, where the
+// terminal erases in the background colour and the erase is shorter than the
+// blanks written out; false where it does not.
+bool EraseRowEnd(const FrameView& view, FrameState& state, int index, std::string& out) {
+    if (!view.erasing.backgroundColourErase || !BlankToRowEnd(view, index)) {
+        return false;
+    }
+    const int end = RowEndIndex(index);
+    const TextAttribute attribute = view.cells[index].attribute;
+    std::string erase = EraseSequence(view, end - index);
+    int inForce = attribute;  // the same colour change comes before either
+    if (erase.empty() || erase.size() >= CellText(view, index, end, inForce).size()) {
+        return false;
+    }
+    out += ColourChange(state.sgrAttribute, attribute, view);
+    out += erase;
+    state.sgrAttribute = attribute;
+    for (int k = index; k < end; ++k) {
+        NoteWritten(view, state, k);
+    }
+    return true;
+}
+
 void WriteCell(const FrameView& view, FrameState& state, int index, std::string& out) {
+    if (EraseRowEnd(view, state, index, out)) {
+        return;
+    }
     out += CellText(view, index, index + 1, state.sgrAttribute);
     NoteWritten(view, state, index);
     ++state.cursorColumn;

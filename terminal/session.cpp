@@ -269,7 +269,8 @@ void ShowScreen() {
                    ColourModeOfCount(session.colourCount, session.capabilities.colourMode),
                    session.terminalColumns,
                    session.terminalRows,
-                   KeysHint()};
+                   KeysHint(),
+                   session.capabilities.erasing};
     session.lastFrame = Clock::now();
     if (device->showScreen != nullptr) {
         TakeBells();
@@ -551,16 +552,26 @@ void ResetTerminalSession() {
     session = Session{};
 }
 
+// clang-format off
 const ConsoleDevice terminalConsole = {
-    TerminalPrepareForInput,   TerminalReadInput,
-    TerminalHasMouse,          TerminalReportsKeyReleases,
-    TerminalWaitForRetrace,    TerminalPrepareDisplay,
-    TerminalChooseColourCount, TerminalBeginLongWork,
-    TerminalEndLongWork,       TerminalCheckIn,
-    TerminalSetInterruptLine,  TerminalKeepScreenForInterrupt,
-    TerminalEndProgram,        TerminalPrintAndEnd,
-    TerminalComplainAndEnd,    ResetTerminalSession,
+    TerminalPrepareForInput,
+    TerminalReadInput,
+    TerminalHasMouse,
+    TerminalReportsKeyReleases,
+    TerminalWaitForRetrace,
+    TerminalPrepareDisplay,
+    TerminalChooseColourCount,
+    TerminalBeginLongWork,
+    TerminalEndLongWork,
+    TerminalCheckIn,
+    TerminalSetInterruptLine,
+    TerminalKeepScreenForInterrupt,
+    TerminalEndProgram,
+    TerminalPrintAndEnd,
+    TerminalComplainAndEnd,
+    ResetTerminalSession,
 };
+// clang-format on
 
 }  // namespace
 

@@ -159,6 +159,10 @@ TerminfoColours TerminfoColoursOf(const char* term) {
     return LookUpTerminfoColours(term, screenHandle);
 }
 
+TerminfoErasing TerminfoErasingOf(const char* term) {
+    return LookUpTerminfoErasing(term, screenHandle);
+}
+
 // Standard output, whatever it is: a terminal's normal screen, or the file
 // or pipe it was sent to.
 void Print(const std::string& text) {
@@ -181,6 +185,7 @@ void Suspend() {
 }  // namespace
 
 const TerminalDevice userTerminal = {
-    IsTerminal,  EnterRawMode,      LeaveRawMode, LetKeysSignal, Write,   Read, Size,
-    Environment, TerminfoColoursOf, Print,        PrintError,    Suspend, Exit, nullptr};
+    IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal,     Write,
+    Read,       Size,         Environment,  TerminfoColoursOf, Print,
+    PrintError, Suspend,      Exit,         nullptr,           TerminfoErasingOf};
 const TerminalDevice* device = &userTerminal;

@@ -44,6 +44,9 @@ struct TerminalDevice {
     // A device with a display of its own shows the screen's cells itself;
     // nullptr for a terminal, which is sent frames of bytes.
     void (*showScreen)(const FrameView& view);
+    // What terminfo says of how the terminal named term erases; nullptr: a
+    // device whose terminal is taken to erase in its default colours.
+    TerminfoErasing (*terminfoErasing)(const char* term) = nullptr;
 };
 
 // The screen on standard output and the keys from standard input where they

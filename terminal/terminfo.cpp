@@ -52,3 +52,19 @@ TerminfoColours LookUpTerminfoColours(const char* term, int fd) {
     }
     return found;
 }
+
+TerminfoErasing LookUpTerminfoErasing(const char* term, int fd) {
+    TerminfoErasing found;
+    if (term == nullptr || *term == '\0') {
+        return found;
+    }
+    int error = 0;
+    if (setupterm(term, fd, &error) == 0 && error == 1) {
+        found.backgroundColourErase = HasFlag("bce");
+        found.eraseCharacters = HasString("ech");
+    }
+    if (cur_term != nullptr) {
+        del_curterm(cur_term);
+    }
+    return found;
+}

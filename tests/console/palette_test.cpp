@@ -159,7 +159,8 @@ TEST(AnsiColours, KeepEveryPairThatReadsAndEveryBackground) {
     for (int background = 0; background < 16; ++background) {
         for (int foreground = 0; foreground < 16; ++foreground) {
             AnsiPair ansi = AnsiColours(foreground, background);
-            EXPECT_EQ(ansi.background, AnsiColour(background)) << foreground << " on " << background;
+            EXPECT_EQ(ansi.background, AnsiColour(background))
+                << foreground << " on " << background;
             bool readsAlready = std::all_of(std::begin(themes), std::end(themes), [&](auto* theme) {
                 return Contrast(theme->rgb[AnsiColour(foreground)],
                                 theme->rgb[AnsiColour(background)]) >= leastContrast;

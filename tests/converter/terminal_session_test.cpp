@@ -549,6 +549,41 @@ TEST_P(ColoursOfTheRun, AreTheDeepestTheTerminalHas) {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, ColoursOfTheRun, testing::ValuesIn(colourRuns));
 
+// The listing's short lines end in one erase each where the machine's
+// terminfo says TERM erases in the background colour (xterm's entries), and
+// in blanks where it does not (tmux's); the screen is the same.
+TEST(Terminal, ErasesTrailingBlanksOnlyWhereTerminfoSaysBce) {
+    struct Case {
+        const char* term;
+        bool erases;
+    };
+    const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", false}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::string list;
+        for (int line = 1; line <= 12; ++line) {
+            list += "track" + std::to_string(line) + ".mp3  Artist\n";
+        }
+        PtyOptions options = RunOnList(folder, list);
+        options.term = c.term;
+        PtyRun run;
+        ASSERT_TRUE(StartInPty(run, binary, options));
+        ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000)) << run.output;
+        KeepReading(run, 200);
+        std::string screen = run.output.substr(run.output.find("\x1b[?2026h"));
+        std::size_t erases = 0;
+        for (std::size_t at = screen.find("Artist\x1b[K"); at != std::string::npos;
+             at = screen.find("Artist\x1b[K", at + 1)) {
+            ++erases;
+        }
+        EXPECT_EQ(erases, c.erases ? 12u : 0u) << c.term << ": " << screen;
+        EXPECT_EQ(screen.find(std::string(60, ' ')) != std::string::npos, !c.erases) << c.term;
+        SendToPty(run, "\x1b");
+        EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+        ClosePty(run);
+    }
+}
+
 TEST(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndResumingRedraws) {
     TempFolder folder;
     folder.Write("list.txt", "one\n");
