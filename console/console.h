@@ -122,6 +122,11 @@ int ScreenRows();     // 25
 
 // At start: bright backgrounds instead of blinking, line graphics on.
 void PrepareDisplay();
+// The number of colours the display is to show the palette in, whatever it
+// finds out itself: 16 (a terminal's own 16, as its theme has them), 256, or
+// 1 << 24 for the exact colours; 0 leaves the choice to the display. A
+// display that always shows the exact colours takes no notice.
+void ChooseColourCount(int count);
 // The new shape of a character code: 16 rows, top first, bit 7 leftmost, and
 // the Unicode character the shape depicts, which a terminal shows instead.
 void LoadGlyph(std::uint8_t code, const std::uint8_t rows[16], char32_t shape);

@@ -56,6 +56,10 @@ void PrepareDisplay() {
     Device().prepareDisplay();
 }
 
+void ChooseColourCount(int count) {
+    Device().chooseColourCount(count);
+}
+
 void BeginLongWork() {
     Device().beginLongWork();
 }

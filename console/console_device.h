@@ -25,6 +25,7 @@ struct ConsoleDevice {
     bool (*altLettersMayArrivePlain)();
     void (*waitForRetrace)();
     void (*prepareDisplay)();
+    void (*chooseColourCount)(int count);
     void (*beginLongWork)();
     void (*endLongWork)();
     void (*checkIn)();

@@ -16,6 +16,28 @@ constexpr RgbColour vgaColours[16] = {
 // from the bottom. Brown is the ANSI dark yellow.
 constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The pairs the run shows whose text, in the themes terminals come with
+// (xterm's default colours, VTE's Tango), falls below a contrast of 3:1
+// (WCAG's relative luminance) against its background, with the ANSI colour
+// their text takes instead, one that reads in both: yellow on the block
+// highlights' green, cyan, brown and light grey (the VGA's yellow is lighter
+// against them than the themes' brown, cyan and white are), and the
+// Confirm dialog's light red file name on blue. Backgrounds keep their
+// colour, which tells the highlights apart.
+struct ReadableText {
+    int foreground;
+    int background;
+    int ansiForeground;
+};
+
+constexpr int ansiBlack = 0;
+constexpr int ansiBrightWhite = 15;
+
+constexpr ReadableText readableTexts[] = {
+    {14, 2, ansiBlack}, {14, 3, ansiBlack},       {14, 6, ansiBlack},
+    {14, 7, ansiBlack}, {12, 1, ansiBrightWhite},
+};
+
 // The 256-colour palette past the ANSI colours, as xterm defines it and the
 // other terminals copy: a 6x6x6 cube of these levels, then 24 greys.
 constexpr int firstCubeIndex = 16;
@@ -74,4 +96,14 @@ int AnsiColour(int colour) {
 
 int IndexedColour(int colour) {
     return indexedOfPc[colour & 15];
+}
+
+AnsiPair AnsiColours(int foreground, int background) {
+    AnsiPair pair{AnsiColour(foreground), AnsiColour(background)};
+    for (const ReadableText& text : readableTexts) {
+        if (text.foreground == (foreground & 15) && text.background == (background & 15)) {
+            pair.foreground = text.ansiForeground;
+        }
+    }
+    return pair;
 }

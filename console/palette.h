@@ -27,6 +27,15 @@ RgbColour VgaColour(int colour);
 // shows PC colour 0-15: the two palettes order red and blue the other way.
 int AnsiColour(int colour);
 
+// The ANSI colours that show PC colour foreground (0-15) on background
+// (0-15) among the terminal's themed 16: each one's AnsiColour, except for
+// the pairs whose text would be hard to read in the common themes.
+struct AnsiPair {
+    int foreground;
+    int background;
+};
+AnsiPair AnsiColours(int foreground, int background);
+
 // The index (16-255) of the 256-colour palette's colour nearest to PC colour
 // 0-15. The first 16 indexes are the themed ANSI colours, so never one of
 // those: the cube (16-231) and the greys (232-255) are the same everywhere.

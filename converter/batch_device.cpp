@@ -103,6 +103,8 @@ void BatchCheckIn() {
 
 void BatchNothing() {}
 
+void BatchTakesNoColours(int /*count*/) {}
+
 void BatchSetInterruptLine(std::string_view line) {
     batch.interruptLine = line;
 }
@@ -137,6 +139,7 @@ const ConsoleDevice batchConsole = {
     BatchHasNothing,
     BatchCheckIn,
     BatchNothing,
+    BatchTakesNoColours,
     NoteSignals,
     BatchNothing,
     BatchCheckIn,

@@ -65,6 +65,10 @@ Options:
                              as ID3v1.1 (the comment cut to 28) and, with
                              --id3v2, as TRCK with a total such as 7/12
                                coltag -t --id3v2 tracks.txt
+  --colours=N                show the screen in N colours: 16 (the terminal's
+                             own, as its theme has them), 256 or 24bit
+                             (otherwise the most the terminal says it has)
+                               coltag --colours=16 tracks.txt
   --help, --version          this text, or the version
 
 Marking a block:
@@ -143,6 +147,22 @@ void TakeShortOptions(std::string_view letters, RunOptions& options) {
 
 constexpr std::string_view overwriteNames[] = {"ask", "all", "none"};
 
+struct ColourCountName {
+    std::string_view name;
+    int count;
+};
+constexpr ColourCountName colourCountNames[] = {{"16", 16}, {"256", 256}, {"24bit", 1 << 24}};
+
+void TakeColours(std::string_view name, RunOptions& options) {
+    for (const ColourCountName& known : colourCountNames) {
+        if (name == known.name) {
+            options.colours = known.count;
+            return;
+        }
+    }
+    UsageError("--colours is 16, 256 or 24bit, not '" + std::string(name) + "'");
+}
+
 void TakeOverwrite(std::string_view name, RunOptions& options) {
     for (std::size_t k = 0; k < std::size(overwriteNames); ++k) {
         if (name == overwriteNames[k]) {
@@ -196,6 +216,8 @@ bool TakeValueOption(int& index, int argumentCount, char** arguments, RunOptions
     } else if (TakeValue("--overwrite", index, argumentCount, arguments, value)) {
         TakeOverwrite(value, options);
         overwriteGiven = true;
+    } else if (TakeValue("--colours", index, argumentCount, arguments, value)) {
+        TakeColours(value, options);
     } else {
         return false;
     }

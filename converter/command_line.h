@@ -22,6 +22,9 @@ struct RunOptions {
     // --id3v2[=4|3]: the ID3v2 version also written (0: none, only ID3v1).
     std::uint8_t id3v2 = 0;
     bool track = false;  // --track: a seventh selection, Track
+    // --colours=16|256|24bit: the colours the screen is shown in, as a count
+    // (16, 256, 1 << 24); 0: the deepest the terminal has.
+    int colours = 0;
 };
 
 extern RunOptions Options;

@@ -453,6 +453,7 @@ void ReportOpenError() {
 void ColtagMain(int argumentCount, char** arguments) {
     InitDialogToolkit();
     ReadCommandLine(argumentCount, arguments, Options);
+    ChooseColourCount(Options.colours);
     PrepareDisplay();
     if (!Options.batch) {
         WriteBanner();

@@ -63,9 +63,13 @@ const std::uint8_t GlyphTable[glyphTableSize] = {
 };
 // clang-format on
 
-// In the order of GlyphTable. Frame pieces show as the block elements nearest
-// to their lines at the cell's edges; the two edges crossed by a line as the
-// box-drawing junctions they join.
+// In the order of GlyphTable. Frame pieces show as the light box-drawing
+// pieces that join the same neighbours: every font has these, and terminals
+// draw them the full height and width of the cell, one width on either side.
+// The block elements at the cell's edges (one eighth or a quarter) come in
+// widths that fonts round differently on the left and the right, and have
+// no corner that joins a side edge to the bottom edge outside the newest
+// fonts.
 const char32_t GlyphShapes[glyphCount] = {
     U'\u2588',  // 0xDB █
     U'\u0150',  // 0xA7 Ő
@@ -82,14 +86,14 @@ const char32_t GlyphShapes[glyphCount] = {
     U'\u0170',  // 0x98 Ű
     U'\u00fc',  // 0x81 ü
     U'\u00dc',  // 0x9A Ü
-    U'\u258e',  // 0xD1 ▎
-    U'\u2594',  // 0xD2 ▔
-    U'\u2581',  // 0xD3 ▁
-    U'\u2581',  // 0xD4 ▁
-    U'\u2594',  // 0xD5 ▔
-    U'\u2595',  // 0xD6 ▕
-    U'\u2594',  // 0xD7 ▔
-    U'\u2581',  // 0xD8 ▁
+    U'\u2502',  // 0xD1 │
+    U'\u2510',  // 0xD2 ┐
+    U'\u2518',  // 0xD3 ┘
+    U'\u2514',  // 0xD4 └
+    U'\u250c',  // 0xD5 ┌
+    U'\u2502',  // 0xD6 │
+    U'\u2500',  // 0xD7 ─
+    U'\u2500',  // 0xD8 ─
     U'\u251c',  // 0xD9 ├
     U'\u2524',  // 0xDA ┤
     U'\u00b5',  // 0xE6 µ

@@ -41,6 +41,9 @@ TerminalCapabilities AskCapabilities() {
     capabilities.colourFacts = EnvironmentColourFacts();
     capabilities.terminfoKeys = TerminfoKeys();
     capabilities.colourMode = ChooseColourMode(capabilities.colourFacts);
+    if (device->terminfoErasing != nullptr) {
+        capabilities.erasing = device->terminfoErasing(device->environment("TERM"));
+    }
     const bool linuxConsole = capabilities.colourFacts.linuxConsole;
     capabilities.mouse = !linuxConsole;
     std::string query = keyboardQuery;

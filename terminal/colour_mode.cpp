@@ -37,6 +37,10 @@ constexpr DirectColourTerminal directColourTerminals[] = {
 // xterm's DA2 answer: type 41 (a VT420, its default decTerminalID) and its
 // patch number as the version.
 constexpr int xtermTerminalType = 41;
+// mlterm's: type 24 (a VT320's number, which it keeps), whatever its
+// version; it draws 24-bit colour but sets neither COLORTERM nor a TERM
+// that says so.
+constexpr int mltermTerminalType = 24;
 
 constexpr int directColourNumber = 1 << 24;
 
@@ -90,9 +94,10 @@ ColourMode VersionMode(std::string_view version) {
 }
 
 ColourMode SecondaryAttributesMode(int terminalType, int firmwareVersion) {
-    return terminalType == xtermTerminalType && firmwareVersion >= firstDirectColourXterm
-               ? ColourMode::Direct24
-               : ColourMode::Ansi16;
+    bool direct =
+        (terminalType == xtermTerminalType && firmwareVersion >= firstDirectColourXterm) ||
+        terminalType == mltermTerminalType;
+    return direct ? ColourMode::Direct24 : ColourMode::Ansi16;
 }
 
 }  // namespace
@@ -111,6 +116,19 @@ void AddReplyFacts(ColourFacts& facts, const TerminalReplies& replies) {
     facts.terminalVersion = replies.terminalVersion;
     facts.terminalType = replies.terminalType;
     facts.firmwareVersion = replies.firmwareVersion;
+}
+
+ColourMode ColourModeOfCount(int count, ColourMode deepest) {
+    switch (count) {
+        case 16:
+            return ColourMode::Ansi16;
+        case 256:
+            return ColourMode::Indexed256;
+        case directColourNumber:
+            return ColourMode::Direct24;
+        default:
+            return deepest;
+    }
 }
 
 ColourMode ChooseColourMode(const ColourFacts& facts) {

@@ -28,3 +28,7 @@ ColourFacts EnvironmentColourFacts();
 void AddReplyFacts(ColourFacts& facts, const TerminalReplies& replies);
 
 ColourMode ChooseColourMode(const ColourFacts& facts);
+
+// The mode that shows count colours (16, 256 or 1 << 24); for any other
+// count, the terminal's own deepest.
+ColourMode ColourModeOfCount(int count, ColourMode deepest);

@@ -1,8 +1,10 @@
 // Frames for the terminal: the cells that changed since the last frame, in
 // screen order or colour by colour, whichever is shorter, each reached by the
-// shortest cursor movement and given only the colour changes it needs, then
-// the hint row and the cursor. One file: both forms of a frame are priced by
-// the same cursor-move and colour arithmetic, which picks the shorter.
+// shortest cursor movement and given only the colour changes it needs, a
+// row's trailing blanks erased where the terminal erases in the background
+// colour, then the hint row and the cursor. One file: both forms of a frame
+// are priced by the same cursor-move, colour and erase arithmetic, which
+// picks the shorter.
 #include "terminal/frame_output.h"
 
 #include <algorithm>
@@ -132,22 +134,30 @@ void MoveCursorTo(const FrameView& view, FrameState& state, int column, int row,
 
 // ---- Colours ----------------------------------------------------------------
 
+// A cell's colours as the colour mode names them: the ANSI colours in the
+// 16 themed ones, else the PC colours 0-15; -1 unknown.
 struct CellColours {
-    int foreground;  // PC colours 0-15, -1 unknown
+    int foreground;
     int background;
     bool blink;
 };
 
-CellColours ColoursOf(int attribute, bool brightBackground) {
+CellColours ColoursOf(int attribute, const FrameView& view) {
     if (attribute < 0) {
         return {-1, -1, false};
     }
     bool highBit = (attribute & 0x80) != 0;
     int background = (attribute >> 4) & 7;
-    if (highBit && brightBackground) {
+    if (highBit && view.brightBackground) {
         background += 8;
     }
-    return {attribute & 15, background, highBit && !brightBackground};
+    CellColours colours{attribute & 15, background, highBit && !view.brightBackground};
+    if (view.colourMode == ColourMode::Ansi16) {
+        AnsiPair ansi = AnsiColours(colours.foreground, colours.background);
+        colours.foreground = ansi.foreground;
+        colours.background = ansi.background;
+    }
+    return colours;
 }
 
 void AppendParameter(std::string& parameters, int value) {
@@ -158,7 +168,7 @@ void AppendParameter(std::string& parameters, int value) {
 }
 
 // SGR 38;2;r;g;b and 48;2;r;g;b, 38;5;n and 48;5;n, or 30-37, 90-97 and
-// 40-47, 100-107.
+// 40-47, 100-107, for a colour as CellColours names it.
 void AppendColour(std::string& parameters, int colour, bool background, ColourMode mode) {
     switch (mode) {
         case ColourMode::Direct24: {
@@ -176,9 +186,8 @@ void AppendColour(std::string& parameters, int colour, bool background, ColourMo
             AppendParameter(parameters, IndexedColour(colour));
             return;
         case ColourMode::Ansi16: {
-            int ansi = AnsiColour(colour);
-            int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
-            AppendParameter(parameters, base + (ansi & 7));
+            int base = colour < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
+            AppendParameter(parameters, base + (colour & 7));
             return;
         }
     }
@@ -190,8 +199,8 @@ std::string ColourChange(int from, TextAttribute to, const FrameView& view) {
     if (from == to) {
         return {};
     }
-    CellColours before = ColoursOf(from, view.brightBackground);
-    CellColours after = ColoursOf(to, view.brightBackground);
+    CellColours before = ColoursOf(from, view);
+    CellColours after = ColoursOf(to, view);
     std::string parameters = from < 0 ? "0" : "";
     if (after.foreground != before.foreground) {
         AppendColour(parameters, after.foreground, false, view.colourMode);
@@ -279,7 +288,68 @@ void ReachCell(const FrameView& view, FrameState& state, int index, std::string&
     }
 }
 
+// ---- Erasing ----------------------------------------------------------------
+
+int RowEndIndex(int index) {
+    return (index / screenColumnCount + 1) * screenColumnCount;
+}
+
+// Whether the cells from index to the end of its row all show a blank in
+// the same colours, so that one erase in those colours shows them. Blinking
+// ones are left to be written: an erased cell does not blink.
+bool BlankToRowEnd(const FrameView& view, int index) {
+    const TextAttribute attribute = view.cells[index].attribute;
+    if ((attribute & 0x80) != 0 && !view.brightBackground) {
+        return false;
+    }
+    for (int k = index; k < RowEndIndex(index); ++k) {
+        if (!ShowsBlank(view.cells[k]) || view.cells[k].attribute != attribute) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// EL to the right margin where that is the screen's right edge, else ECH of
+// count cells; empty where a wider terminal has no ECH. The cursor stays
+// where it is.
+std::string EraseSequence(const FrameView& view, int count) {
+    std::string erase;
+    if (view.terminalColumns == screenColumnCount) {
+        erase = "\x1b[K";
+    } else if (view.erasing.eraseCharacters) {
+        AppendCsi(erase, count, 'X');
+    }
+    return erase;
+}
+
+// Erases the row from the cell at index on, in its colours, where the
+// terminal erases in the background colour and the erase is shorter than the
+// blanks written out; false where it does not.
+bool EraseRowEnd(const FrameView& view, FrameState& state, int index, std::string& out) {
+    if (!view.erasing.backgroundColourErase || !BlankToRowEnd(view, index)) {
+        return false;
+    }
+    const int end = RowEndIndex(index);
+    const TextAttribute attribute = view.cells[index].attribute;
+    std::string erase = EraseSequence(view, end - index);
+    int inForce = attribute;  // the same colour change comes before either
+    if (erase.empty() || erase.size() >= CellText(view, index, end, inForce).size()) {
+        return false;
+    }
+    out += ColourChange(state.sgrAttribute, attribute, view);
+    out += erase;
+    state.sgrAttribute = attribute;
+    for (int k = index; k < end; ++k) {
+        NoteWritten(view, state, k);
+    }
+    return true;
+}
+
 void WriteCell(const FrameView& view, FrameState& state, int index, std::string& out) {
+    if (EraseRowEnd(view, state, index, out)) {
+        return;
+    }
     out += CellText(view, index, index + 1, state.sgrAttribute);
     NoteWritten(view, state, index);
     ++state.cursorColumn;

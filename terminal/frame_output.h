@@ -1,15 +1,17 @@
 // Frames: what the terminal must be sent so that it shows the emulated
 // screen. Only what changed since the last frame is sent, in screen order or
 // colour by colour (each colour set once), whichever is shorter, with the
-// cheapest cursor movement (CR, LF and BS among it) and the colour state
-// tracked, in one buffer wrapped in synchronized output (mode 2026) so that no
-// terminal shows half a frame.
+// cheapest cursor movement (CR, LF and BS among it), the colour state
+// tracked and, where the terminal erases in the background colour (bce), a
+// row's trailing blanks as one erase, in one buffer wrapped in synchronized
+// output (mode 2026) so that no terminal shows half a frame.
 #pragma once
 
 #include <string>
 
 #include "console/console.h"
 #include "console/palette.h"
+#include "terminal/terminfo.h"
 
 struct FrameView {
     const ScreenCell* cells;  // the 80x25 screen
@@ -21,6 +23,10 @@ struct FrameView {
     int terminalColumns;    // the terminal's size now
     int terminalRows;
     const char* hint;  // a line for row 26 when the terminal has one, or nullptr
+    // Where the terminal erases in the background colour in force, a row's
+    // trailing blanks are one erase: to the right margin of a terminal of
+    // the screen's width, or of so many cells in a wider one that has ECH.
+    TerminfoErasing erasing = {};
 };
 
 // What the terminal shows, as far as the frames have told it.

@@ -74,6 +74,7 @@ struct Session {
     int terminalColumns = 80;
     int terminalRows = 25;
     bool brightBackground = false;
+    int colourCount = 0;  // the colours the program chose, 0: the deepest the terminal has
     Clock::time_point lastFrame{};
     Clock::time_point tailDeadline{};  // until when pendingBytes may still grow
     // Long work: the program works without reading keys, so the keys that
@@ -266,10 +267,11 @@ void ShowScreen() {
                    CursorRow(),
                    CursorVisible(),
                    session.brightBackground,
-                   session.capabilities.colourMode,
+                   ColourModeOfCount(session.colourCount, session.capabilities.colourMode),
                    session.terminalColumns,
                    session.terminalRows,
-                   KeysHint()};
+                   KeysHint(),
+                   session.capabilities.erasing};
     session.lastFrame = Clock::now();
     if (device->showScreen != nullptr) {
         TakeBells();
@@ -474,6 +476,10 @@ void TerminalPrepareDisplay() {
     session.brightBackground = true;
 }
 
+void TerminalChooseColourCount(int count) {
+    session.colourCount = count;
+}
+
 bool TerminalHasMouse() {
     return session.entered && session.capabilities.mouse;
 }
@@ -551,6 +557,7 @@ void ResetTerminalSession() {
     session = Session{};
 }
 
+// clang-format off
 const ConsoleDevice terminalConsole = {
     TerminalPrepareForInput,
     TerminalReadInput,
@@ -559,6 +566,7 @@ const ConsoleDevice terminalConsole = {
     TerminalAltLettersMayArrivePlain,
     TerminalWaitForRetrace,
     TerminalPrepareDisplay,
+    TerminalChooseColourCount,
     TerminalBeginLongWork,
     TerminalEndLongWork,
     TerminalCheckIn,
@@ -569,6 +577,7 @@ const ConsoleDevice terminalConsole = {
     TerminalComplainAndEnd,
     ResetTerminalSession,
 };
+// clang-format on
 
 }  // namespace
 

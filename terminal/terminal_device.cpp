@@ -163,6 +163,10 @@ std::vector<TerminfoKey> TerminfoKeysOf(const char* term) {
     return LookUpTerminfoKeys(term, screenHandle);
 }
 
+TerminfoErasing TerminfoErasingOf(const char* term) {
+    return LookUpTerminfoErasing(term, screenHandle);
+}
+
 // Standard output, whatever it is: a terminal's normal screen, or the file
 // or pipe it was sent to.
 void Print(const std::string& text) {
@@ -187,5 +191,6 @@ void Suspend() {
 const TerminalDevice userTerminal = {
     IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal,     Write,
     Read,       Size,         Environment,  TerminfoColoursOf, Print,
-    PrintError, Suspend,      Exit,         nullptr,           TerminfoKeysOf};
+    PrintError, Suspend,      Exit,         nullptr,           TerminfoKeysOf,
+    TerminfoErasingOf};
 const TerminalDevice* device = &userTerminal;

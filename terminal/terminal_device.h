@@ -48,6 +48,9 @@ struct TerminalDevice {
     // The key strings terminfo names for the terminal named term, never
     // printing anything; nullptr for a device that names none.
     std::vector<TerminfoKey> (*terminfoKeys)(const char* term) = nullptr;
+    // What terminfo says of how the terminal named term erases; nullptr: a
+    // device whose terminal is taken to erase in its default colours.
+    TerminfoErasing (*terminfoErasing)(const char* term) = nullptr;
 };
 
 // The screen on standard output and the keys from standard input where they

@@ -149,3 +149,13 @@ std::vector<TerminfoKey> LookUpTerminfoKeys(const char* term, int fd) {
     UnloadEntry();
     return keys;
 }
+
+TerminfoErasing LookUpTerminfoErasing(const char* term, int fd) {
+    TerminfoErasing found;
+    if (LoadEntry(term, fd)) {
+        found.backgroundColourErase = HasFlag("bce");
+        found.eraseCharacters = HasString("ech");
+    }
+    UnloadEntry();
+    return found;
+}

@@ -20,6 +20,12 @@ struct TerminfoKey {
     friend bool operator==(const TerminfoKey&, const TerminfoKey&) = default;
 };
 
+// How the terminal erases, as its entry says.
+struct TerminfoErasing {
+    bool backgroundColourErase = false;  // bce: erased cells take the background colour in force
+    bool eraseCharacters = false;        // ech: CSI n X erases n cells from the cursor
+};
+
 // The entry of the terminal named term, for output on file descriptor fd.
 // Never prints and never ends the program: a null or empty name, a name the
 // database does not have, or no database at all give an unknown terminal.
@@ -32,3 +38,7 @@ TerminfoColours LookUpTerminfoColours(const char* term, int fd);
 // out. Empty for an unknown terminal. Prints nothing, ends nothing, and
 // leaves nothing loaded, as above.
 std::vector<TerminfoKey> LookUpTerminfoKeys(const char* term, int fd);
+
+// The same lookup for how the terminal erases; an unknown terminal erases in
+// its default colours, as far as anyone knows.
+TerminfoErasing LookUpTerminfoErasing(const char* term, int fd);

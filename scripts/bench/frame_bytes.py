@@ -3,10 +3,12 @@
 one-column step of the 22-row filename block (the Right key), counted from
 a run of the binary in a pseudo-terminal that answers as xterm does.
 
-Usage: frame_bytes.py BINARY truecolour|256colours|16colours
+Usage: frame_bytes.py BINARY truecolour|256colours|16colours|truecolour-nobce
   truecolour: TERM=xterm-256color and COLORTERM=truecolor
   256colours: TERM=xterm-256color, no COLORTERM
   16colours:  TERM=xterm, no COLORTERM
+  truecolour-nobce: TERM=tmux-256color and COLORTERM=truecolor, an entry
+    without bce (erases in the default colours), unlike xterm's
 The terminal gives no name when asked, so only these tell the colours.
 Prints: first-output-bytes first-output-frames step-bytes
 """
@@ -63,6 +65,7 @@ ENVIRONMENTS = {
     "truecolour": ("xterm-256color", "truecolor"),
     "256colours": ("xterm-256color", None),
     "16colours": ("xterm", None),
+    "truecolour-nobce": ("tmux-256color", "truecolor"),
 }
 
 
@@ -86,7 +89,8 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         description_file(folder)
         if mode not in ENVIRONMENTS:
-            sys.exit("frame_bytes.py: the mode is truecolour, 256colours or 16colours")
+            sys.exit("frame_bytes.py: the mode is truecolour, 256colours, 16colours or "
+                     "truecolour-nobce")
         child, master = start(binary, mode, folder)
         output = bytearray()
         if not read_until(master, output, b"\x1b[c"):

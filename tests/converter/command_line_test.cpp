@@ -151,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"--encoding without a name", {"list.txt", "--encoding"}, "needs a name"},
         RefusalCase{"--id3v2 of another version",
                     {"--id3v2=2", "list.txt"},
-                    "--id3v2 is --id3v2, --id3v2=4 or --id3v2=3, not '--id3v2=2'"}));
+                    "--id3v2 is --id3v2, --id3v2=4 or --id3v2=3, not '--id3v2=2'"},
+        RefusalCase{"--colours of another count",
+                    {"--colours=8", "list.txt"},
+                    "--colours is 16, 256 or 24bit, not '8'"},
+        RefusalCase{"--colours without a value", {"list.txt", "--colours"}, "needs a value"}));
 
 struct Id3v2Case {
     const char* note;
@@ -189,6 +193,25 @@ INSTANTIATE_TEST_SUITE_P(
                     // The next argument is the list, never a version.
                     Id3v2Case{"--id3v2 takes no separate value", {"--id3v2", "3"}, 4, "3"}));
 
+TEST(CommandLine, ColoursAreACountOfColoursOrNone) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int colours;
+        const char* note;
+    };
+    const Case cases[] = {
+        {{"list.txt"}, 0, "without it, the terminal's"},
+        {{"--colours=16", "list.txt"}, 16, "16"},
+        {{"--colours", "256", "list.txt"}, 256, "256 as a separate value"},
+        {{"list.txt", "--colours=24bit"}, 1 << 24, "24-bit after the path"},
+    };
+    for (const Case& c : cases) {
+        RunOptions options = Read(c.arguments);
+        EXPECT_EQ(options.colours, c.colours) << c.note;
+        EXPECT_EQ(options.descriptionPath, "list.txt") << c.note;
+    }
+}
+
 TEST(CommandLine, HelpNamesEveryOptionWithAnExample) {
     TempFolder folder;
     ChildRun run = RunProgram(folder, {"--help"}, [] {});
@@ -197,7 +220,7 @@ TEST(CommandLine, HelpNamesEveryOptionWithAnExample) {
          {"--long-names", "coltag -l tracks.txt", "--dry-run", "coltag -n tracks.txt",
           "--encoding NAME", "coltag --encoding latin1 tracks.txt", "--any-file",
           "coltag --any-file tracks.txt", "--id3v2[=4|3]", "coltag --id3v2 tracks.txt", "--track",
-          "coltag -t --id3v2 tracks.txt"}) {
+          "coltag -t --id3v2 tracks.txt", "--colours=N", "coltag --colours=16 tracks.txt"}) {
         EXPECT_NE(run.printed.find(text), std::string::npos) << text;
     }
 }

@@ -476,6 +476,7 @@ struct ColourRun {
     std::string terminalVersion;
     const char* colours;  // "38;2;", "38;5;", or nullptr for the 16 colours
     bool identityAsked = true;
+    const char* colourOption = nullptr;  // --colours=...
 };
 
 void PrintTo(const ColourRun& c, std::ostream* os) {
@@ -490,6 +491,10 @@ const ColourRun colourRuns[] = {
     {"xterm naming itself", "xterm", nullptr, "XTerm(379)", "38;2;"},
     {"a TERM no database has", "no-such-terminal", nullptr, "", nullptr},
     {"the Linux console is not asked who it is", "linux", nullptr, "", nullptr, false},
+    {"--colours=16 over COLORTERM", "xterm-256color", "truecolor", "", nullptr, true,
+     "--colours=16"},
+    {"--colours=24bit where nothing says so", "xterm", nullptr, "", "38;2;", true,
+     "--colours=24bit"},
 };
 
 // The bytes of output that are not parts of CSI sequences.
@@ -515,6 +520,9 @@ TEST_P(ColoursOfTheRun, AreTheDeepestTheTerminalHas) {
     options.term = c.term;
     options.colorTerm = c.colorTerm;
     options.terminalVersion = c.terminalVersion;
+    if (c.colourOption != nullptr) {
+        options.arguments.insert(options.arguments.begin(), c.colourOption);
+    }
     PtyRun run;
     ASSERT_TRUE(StartInPty(run, binary, options));
     ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000)) << run.output;
@@ -540,6 +548,41 @@ TEST_P(ColoursOfTheRun, AreTheDeepestTheTerminalHas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, ColoursOfTheRun, testing::ValuesIn(colourRuns));
+
+// The listing's short lines end in one erase each where the machine's
+// terminfo says TERM erases in the background colour (xterm's entries), and
+// in blanks where it does not (tmux's); the screen is the same.
+TEST(Terminal, ErasesTrailingBlanksOnlyWhereTerminfoSaysBce) {
+    struct Case {
+        const char* term;
+        bool erases;
+    };
+    const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", false}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::string list;
+        for (int line = 1; line <= 12; ++line) {
+            list += "track" + std::to_string(line) + ".mp3  Artist\n";
+        }
+        PtyOptions options = RunOnList(folder, list);
+        options.term = c.term;
+        PtyRun run;
+        ASSERT_TRUE(StartInPty(run, binary, options));
+        ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000)) << run.output;
+        KeepReading(run, 200);
+        std::string screen = run.output.substr(run.output.find("\x1b[?2026h"));
+        std::size_t erases = 0;
+        for (std::size_t at = screen.find("Artist\x1b[K"); at != std::string::npos;
+             at = screen.find("Artist\x1b[K", at + 1)) {
+            ++erases;
+        }
+        EXPECT_EQ(erases, c.erases ? 12u : 0u) << c.term << ": " << screen;
+        EXPECT_EQ(screen.find(std::string(60, ' ')) != std::string::npos, !c.erases) << c.term;
+        SendToPty(run, "\x1b");
+        EXPECT_EQ(WaitForPtyExit(run, 5000), 1);
+        ClosePty(run);
+    }
+}
 
 TEST(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndResumingRedraws) {
     TempFolder folder;

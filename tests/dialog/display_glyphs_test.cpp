@@ -9,6 +9,7 @@
 
 #include "console/codepage.h"
 #include "console/console.h"
+#include "dialog/dialog_drawing.h"
 #include "dialog/dialog_record.h"
 #include "tests/support/headless_device.h"
 
@@ -140,17 +141,143 @@ TEST_F(LoadDisplayGlyphsTest, LoadingTwiceGivesTheSameShapes) {
     ExpectAllGlyphsLoaded();
 }
 
-// Frame pieces show as lines at the cell's edges, letters as themselves.
-TEST_F(LoadDisplayGlyphsTest, ShowTheCharactersTheyDepict) {
+// Letters show as themselves.
+TEST_F(LoadDisplayGlyphsTest, ShowTheLettersTheyDepict) {
     const std::pair<std::uint8_t, char32_t> shown[] = {
-        {0xDB, U'\u2588'}, {0xD1, U'\u258e'}, {0xD6, U'\u2595'}, {0xD7, U'\u2594'},
-        {0xD8, U'\u2581'}, {0xD4, U'\u2581'}, {0xD3, U'\u2581'}, {0xA7, U'\u0150'},
-        {0x93, U'\u0151'}, {0x96, U'\u0171'}, {0x98, U'\u0170'}, {0x8F, U'\u00c1'},
-        {0x81, U'\u00fc'}, {0xE6, U'\u00b5'},
+        {0xDB, U'\u2588'}, {0xA7, U'\u0150'}, {0x93, U'\u0151'}, {0x96, U'\u0171'},
+        {0x98, U'\u0170'}, {0x8F, U'\u00c1'}, {0x81, U'\u00fc'}, {0xE6, U'\u00b5'},
     };
     LoadDisplayGlyphs(false);
     for (auto [code, character] : shown) {
         EXPECT_EQ(DisplayedCharacter(code), character) << "code " << int(code);
+    }
+}
+
+// ---- Frames as a terminal shows them -------------------------------------
+
+// The sides of its cell that a character's lines run out through, for the
+// characters a frame may show; a character missing here is no line piece.
+enum Side : unsigned { Up = 1, Down = 2, Left = 4, Right = 8 };
+
+bool ArmsOf(char32_t character, unsigned& arms) {
+    const std::pair<char32_t, unsigned> pieces[] = {
+        {U'\u2588', Up | Down | Left | Right},  // full block
+        {U'\u2502', Up | Down},                 // light vertical
+        {U'\u2500', Left | Right},              // light horizontal
+        {U'\u250c', Down | Right},
+        {U'\u2510', Down | Left},
+        {U'\u2514', Up | Right},
+        {U'\u2518', Up | Left},
+        {U'\u251c', Up | Down | Right},
+        {U'\u2524', Up | Down | Left},
+    };
+    for (auto [piece, pieceArms] : pieces) {
+        if (piece == character) {
+            arms = pieceArms;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Neighbour {
+    Side side;
+    int columnStep, rowStep;
+    Side facing;  // the neighbour's side toward this cell
+};
+constexpr Neighbour neighbours[] = {
+    {Up, 0, -1, Down}, {Down, 0, 1, Up}, {Left, -1, 0, Right}, {Right, 1, 0, Left}};
+
+// Every line of the piece at (column, row) runs on into a line of its
+// neighbour, so that the frame has no notch and no loose end.
+void ExpectJoined(int column, int row) {
+    unsigned arms = 0;
+    char32_t shown = DisplayedCharacter(CellAt(column, row));
+    ASSERT_TRUE(ArmsOf(shown, arms))
+        << column << "," << row << " shows U+" << std::hex << int(shown) << ", no line piece";
+    for (const Neighbour& next : neighbours) {
+        if ((arms & next.side) == 0) {
+            continue;
+        }
+        unsigned nextArms = 0;
+        bool piece = ArmsOf(
+            DisplayedCharacter(CellAt(column + next.columnStep, row + next.rowStep)), nextArms);
+        EXPECT_TRUE(piece && (nextArms & next.facing) != 0)
+            << column << "," << row << ": its line toward side " << next.side << " ends there";
+    }
+}
+
+DialogRecord FramedDialog() {
+    DialogRecord record;
+    ResetDialog(record);
+    record.title.Assign("Confirm");
+    record.x = 18;
+    record.y = 9;
+    record.width = 44;
+    record.height = 7;
+    record.background = 1;
+    record.foreground = 14;
+    return record;
+}
+
+void ExpectFrameClosed(const DialogRecord& record, int separatorRow) {
+    int right = record.x + record.width;
+    int bottom = record.y + record.height - 1;
+    for (int row = record.y + 1; row <= bottom; ++row) {
+        ExpectJoined(record.x, row);
+        ExpectJoined(right, row);
+    }
+    for (int column = record.x + 1; column < right; ++column) {
+        ExpectJoined(column, bottom);
+        if (separatorRow != 0) {
+            ExpectJoined(column, separatorRow);
+        }
+    }
+    // Mirrored pieces are where fonts round the two sides to other widths.
+    for (int row = record.y + 1; row < bottom; ++row) {
+        if (row != separatorRow) {
+            EXPECT_EQ(DisplayedCharacter(CellAt(record.x, row)),
+                      DisplayedCharacter(CellAt(right, row)))
+                << "row " << row << ": the side edges differ";
+        }
+    }
+}
+
+// The Confirm dialog's frame from the title bar down, as drawn, and with a
+// line across it from one side edge to the other.
+TEST_F(LoadDisplayGlyphsTest, FramesCloseInTheCharactersTheyShow) {
+    LoadDisplayGlyphs(false);
+    DialogRecord record = FramedDialog();
+    DrawDialogFrame(record, screenColumnCount, screenRowCount);
+    SCOPED_TRACE("as drawn");
+    ExpectFrameClosed(record, 0);
+
+    const int separator = record.y + 3;
+    CellAt(record.x, separator).character = 0xD9;
+    CellAt(record.x + record.width, separator).character = 0xDA;
+    for (int column = record.x + 1; column < record.x + record.width; ++column) {
+        CellAt(column, separator).character = 0xD8;
+    }
+    SCOPED_TRACE("with a line across");
+    ExpectFrameClosed(record, separator);
+}
+
+// A frame drawn with the top pieces closes the same way.
+TEST_F(LoadDisplayGlyphsTest, TopCornersJoinTheTopEdgeAndTheSides) {
+    LoadDisplayGlyphs(false);
+    const std::uint8_t box[3][4] = {
+        {0xD5, 0xD7, 0xD7, 0xD2}, {0xD1, 0x20, 0x20, 0xD6}, {0xD4, 0xD8, 0xD8, 0xD3}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            CellAt(10 + column, 10 + row) = {box[row][column], 0x1E};
+        }
+    }
+    for (int row = 10; row <= 12; ++row) {
+        for (int column = 10; column <= 13; ++column) {
+            if (row != 11 || column == 10 || column == 13) {
+                ExpectJoined(column, row);
+            }
+        }
     }
 }
 

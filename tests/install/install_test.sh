@@ -54,7 +54,7 @@ expect() {  # offers, words...
 # shellcheck source=/dev/null
 source "$root/usr/share/bash-completion/completions/coltag"
 complete -p coltag | grep -q -- '-F _coltag' || fail "no completion for coltag"
-expect "-l -n -b -2 -t --long-names --dry-run --encoding --any-file --layout --save-layout --batch --overwrite --id3v2 --track --help --version --" coltag -
+expect "-l -n -b -2 -t --long-names --dry-run --encoding --any-file --layout --save-layout --batch --overwrite --id3v2 --track --colours --help --version --" coltag -
 expect "--track" coltag --tr
 expect "--id3v2" coltag --id
 expect "4 3" coltag --id3v2 =
@@ -67,6 +67,9 @@ expect "latin1" coltag -n --encoding L
 expect "cp437" coltag --encoding = c
 expect "utf-8 latin1 cp437" coltag --encoding =
 expect "ask all none" coltag --overwrite =
+expect "16 256 24bit" coltag --colours =
+expect "24bit" coltag -n --colours 24
+expect "--colours" coltag --col
 expect "none" coltag --layout x -b --overwrite n
 expect "last" coltag --layout l
 expect "" coltag list.txt ""

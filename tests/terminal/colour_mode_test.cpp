@@ -65,6 +65,8 @@ const ChoiceCase choiceCases[] = {
     {"xterm's type and patch 330", ansi, "", eightColours, "", 41, 330},
     {"a high version of another type", ansi, "", eightColours, "", 1, 4000},
     {"tmux's type", indexed, "", indexedColours, "", 84, 0},
+    {"mlterm's type, where TERM is xterm", direct, "", eightColours, "", 24, 279},
+    {"mlterm's type as mlterm, with no entry", direct, "", noEntry, "", 24, 0},
     // Together
     {"the deepest fact wins", direct, "", indexedColours, "XTerm(379)", 41, 379},
     {"COLORTERM over an 8-colour entry", direct, "truecolor", eightColours},
@@ -87,5 +89,28 @@ TEST_P(ColourModeChoice, IsTheDeepestAnyFactVouchesFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Facts, ColourModeChoice, testing::ValuesIn(choiceCases));
+
+// --colours: the count asked for wins over what the terminal has, deeper or
+// shallower; without one (0) or with a count no mode has, the terminal's.
+TEST(ColourModeOfCount, IsTheModeAskedForElseTheTerminals) {
+    struct Case {
+        int count;
+        ColourMode deepest;
+        ColourMode mode;
+        const char* note;
+    };
+    const Case cases[] = {
+        {16, direct, ansi, "16 in a 24-bit terminal"},
+        {256, ansi, indexed, "256 where nothing vouches for them"},
+        {1 << 24, ansi, direct,
+         "24-bit where nothing vouches for it (a terminal that does not say)"},
+        {1 << 24, indexed, direct, "24-bit in a 256-colour terminal"},
+        {0, indexed, indexed, "none asked for"},
+        {8, direct, direct, "a count no mode has"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColourModeOfCount(c.count, c.deepest), c.mode) << c.note;
+    }
+}
 
 }  // namespace

@@ -32,6 +32,7 @@ struct TermCell {
     bool blink = false;
 };
 
+// It erases in the background colour in force, as terminals with bce do.
 // Anything it does not know, a raw control byte other than CR, LF and BS, a
 // relative move or text while the cursor waits at the right margin (where
 // terminals disagree) is recorded as an error.
@@ -201,6 +202,8 @@ void ControlSequence(TestTerminal& t, char marker, char intermediate, char final
         Erase(t, 1, 1, t.columns, t.rows);
     } else if (final == 'K' && Parameter(p, 0) == 0) {
         Erase(t, t.column, t.row, t.columns, t.row);
+    } else if (final == 'X') {
+        Erase(t, t.column, t.row, std::min(t.column + Count(p) - 1, t.columns), t.row);
     } else if (final == 'm') {
         SelectGraphicRendition(t, p.empty() ? std::vector<int>{0} : p);
     } else {
@@ -323,10 +326,21 @@ char32_t ExpectedGlyph(const ScreenCell& cell) {
     return TakesOneCell(cell.unicode) ? cell.unicode : placeholderCharacter;
 }
 
+// In 16 colours a few pairs take other text colours, to be readable in the
+// terminals' themes (the palette's tests measure them); their backgrounds
+// and every other colour are the table's.
+TermColour ExpectedForeground(int foreground, int background, ColourMode mode) {
+    if (mode == ColourMode::Ansi16) {
+        return Ansi(AnsiColours(foreground, background).foreground);
+    }
+    return Expected(foreground, mode);
+}
+
 TermCell ExpectedCell(const ScreenCell& cell, const FrameView& view) {
     bool highBit = (cell.attribute & 0x80) != 0;
     int background = ((cell.attribute >> 4) & 7) + (highBit && view.brightBackground ? 8 : 0);
-    return {ExpectedGlyph(cell), Expected(cell.attribute & 15, view.colourMode),
+    return {ExpectedGlyph(cell),
+            ExpectedForeground(cell.attribute & 15, background, view.colourMode),
             Expected(background, view.colourMode), highBit && !view.brightBackground};
 }
 
@@ -580,7 +594,8 @@ TEST_F(FrameTest, OneColumnStepOfABlockPaintsColourByColour) {
     const Case cases[] = {
         {ColourMode::Direct24, "\x1b[48;2;170;170;170m"},
         {ColourMode::Indexed256, "\x1b[48;5;248m"},
-        {ColourMode::Ansi16, "\x1b[47m"},
+        // The themes' light grey is too light for their yellow: black text.
+        {ColourMode::Ansi16, "\x1b[30;47m"},
     };
     // Rows 2 to 23, each of its own letter, B to W: one column of them.
     std::string letters = "B";
@@ -858,6 +873,89 @@ TEST_F(FrameTest, HighBitIsBrightBackgroundOrBlink) {
         EXPECT_EQ(shown.blink, c.blink) << Name(c.mode) << ": " << c.note;
         EXPECT_EQ(Mismatches(terminal, view), "") << Name(c.mode) << ": " << c.note;
     }
+}
+
+// Rows that end in blanks: the listing's (a short line, then blanks in its
+// colours), a blank highlighted row, a row of two colours of blanks, and a
+// row whose blanks are too few to be worth an erase.
+void FillRowsEndingInBlanks(ScreenCell* cells) {
+    auto at = [cells](int column, int row) -> ScreenCell& {
+        return cells[(row - 1) * screenColumnCount + column - 1];
+    };
+    for (int column = 4; column <= screenColumnCount; ++column) {
+        at(column, 3) = {' ', 0x1E};
+        at(column, 4) = {' ', 0x7E};
+    }
+    for (int column = 40; column <= screenColumnCount; ++column) {
+        at(column, 6) = {' ', static_cast<TextAttribute>(column <= 60 ? 0x1E : 0x2E)};
+    }
+    at(79, 7) = {' ', 0x1F};
+    at(80, 7) = {' ', 0x1F};
+}
+
+TEST_F(FrameTest, TrailingBlanksAreOneEraseWhereTheTerminalErasesInTheBackground) {
+    struct Case {
+        bool bce;
+        bool ech;
+        int columns;
+        const char* lastTwenty;  // the erase of a row's last 20 cells, or nullptr: none
+        const char* note;
+    };
+    const Case cases[] = {
+        {true, true, 80, "\x1b[K", "bce in a terminal of the screen's width: EL"},
+        {true, false, 80, "\x1b[K", "EL needs no ECH"},
+        {false, true, 80, nullptr, "without bce an erase would leave the default colours"},
+        {true, true, 100, "\x1b[20X", "a wider terminal: ECH, which stops at the screen's edge"},
+        {true, false, 100, nullptr, "a wider terminal without ECH: EL would reach past it"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        state = FrameState();
+        Resize(c.columns, screenRowCount);
+        view.erasing = {c.bce, c.ech};
+        FillRowsEndingInBlanks(cells);
+        std::string frame = Frame();
+        EXPECT_EQ(Mismatches(terminal, view), "") << c.note;
+        std::size_t erases = Occurrences(frame, "\x1b[K") + Occurrences(frame, "X");
+        EXPECT_EQ(erases, c.lastTwenty == nullptr ? 0u : 3u) << c.note << ": " << frame;
+
+        // The cursor stays where an erase began, so the cursor shown below
+        // that cell is one LF away, and the colours are the erased cells'.
+        for (int column = 61; column <= screenColumnCount; ++column) {
+            Cell(column, 6).attribute = 0x4E;
+        }
+        Cell(3, 3) = {'Q', 0x1E};
+        view.cursorColumn = 61;
+        view.cursorRow = 7;
+        std::string next = Frame();
+        EXPECT_EQ(Mismatches(terminal, view), "") << c.note << ", the frame after";
+        if (c.lastTwenty != nullptr) {
+            EXPECT_TRUE(next.find(std::string(c.lastTwenty) + "\n\x1b[?2026l") != std::string::npos)
+                << c.note << ": " << next;
+        }
+    }
+}
+
+// Without bce the bytes are those of a frame that never erases; with it the
+// first frame of a screen of short lines is far shorter.
+TEST_F(FrameTest, ErasingShortensTheFirstFrameOfShortLines) {
+    std::string sizes[2];
+    for (bool bce : {false, true}) {
+        SetUp();
+        state = FrameState();
+        view.erasing = {bce, true};
+        for (int index = 0; index < screenCellCount; ++index) {
+            bool text = index % screenColumnCount < 20;
+            cells[index] = {static_cast<std::uint8_t>(text ? 'a' + index % 26 : ' '), 0x1E};
+        }
+        std::string frame = Frame();
+        EXPECT_EQ(Mismatches(terminal, view), "") << "bce " << bce;
+        sizes[bce] = frame;
+    }
+    EXPECT_EQ(Occurrences(sizes[0], "\x1b[K"), 0u);
+    EXPECT_EQ(Occurrences(sizes[1], "\x1b[K"), 25u);
+    // Each row's 60 blanks are 3 bytes instead.
+    EXPECT_EQ(sizes[0].size() - sizes[1].size(), 25u * (60u - 3u));
 }
 
 TEST_F(FrameTest, CursorIsAnUnderlineWhereTheScreenHasIt) {

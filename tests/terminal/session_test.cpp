@@ -760,6 +760,7 @@ struct ColourCase {
     std::string terminalVersion;
     std::string secondaryAttributes;
     std::string expected;  // a colour of the first frame: white on black
+    int colourCount = 0;   // the count the program chose; 0: none
 };
 
 void PrintTo(const ColourCase& row, std::ostream* out) {
@@ -802,6 +803,37 @@ const ColourCase colourCases[] = {
      "",
      "",
      "\x1b[0;37;40m"},
+    {"mlterm's type",
+     false,
+     nullptr,
+     {true, 8, false},
+     "",
+     "24;279;0",
+     "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+    {"16 chosen, whatever COLORTERM says",
+     false,
+     "truecolor",
+     {true, 256, false},
+     "",
+     "",
+     "\x1b[0;37;40m",
+     16},
+    {"256 chosen where the name is xterm's",
+     false,
+     nullptr,
+     {true, 8, false},
+     "XTerm(379)",
+     "",
+     "\x1b[0;38;5;248;48;5;16m",
+     256},
+    {"24-bit chosen where nothing says so",
+     false,
+     nullptr,
+     {true, 8, false},
+     "",
+     "",
+     "\x1b[0;38;2;170;170;170;48;2;0;0;0m",
+     1 << 24},
 };
 
 class ColourModeOfTheRun : public testing::TestWithParam<ColourCase> {};
@@ -816,6 +848,7 @@ TEST_P(ColourModeOfTheRun, ColoursTheFrames) {
     options.terminalVersion = row.terminalVersion;
     options.secondaryAttributes = row.secondaryAttributes;
     UseHeadlessDevice(options);
+    ChooseColourCount(row.colourCount);
     WriteText("colours");
     PumpInput(true);  // the first frame, then the answer
     PumpInput(true);  // the frame after it

@@ -1,6 +1,6 @@
 // Terminfo lookups through ncurses: the machine's entries for xterm, names it
-// does not have, and RGB in each of its forms in entries compiled with tic
-// into a database of the test's own.
+// does not have, and RGB in each of its forms and the erasing capabilities in
+// entries compiled with tic into a database of the test's own.
 #include "terminal/terminfo.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,10 @@ coltag-direct-number|as many colours as 24 bits give,
 	colors#0x1000000,
 coltag-plain|no direct colour,
 	colors#256,
+coltag-bce|erasing in the background colour,
+	colors#8, bce,
+coltag-bce-ech|erasing in the background colour, also so many cells,
+	colors#8, bce, ech=\E[%p1%dX,
 )";
 
 // What body writes on standard output and standard error.
@@ -116,5 +120,37 @@ TEST_P(TerminfoLookup, TellsTheColoursAndPrintsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, TerminfoLookup, testing::ValuesIn(lookupCases));
+
+class TerminfoErasingLookup : public TerminfoLookup {};
+
+TEST_F(TerminfoErasingLookup, TellsBceAndEchAndPrintsNothing) {
+    struct Case {
+        const char* term;
+        bool backgroundColourErase;
+        bool eraseCharacters;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"xterm-256color", true, true, "xterm erases in the background colour"},
+        {"tmux-256color", false, false, "tmux's entry does not say so"},
+        {"linux", true, true, "the Linux console"},
+        {nullptr, false, false, "no TERM"},
+        {"no-such-terminal", false, false, "a name no database has"},
+        {"coltag-bce", true, false, "bce alone"},
+        {"coltag-bce-ech", true, true, "bce and ech"},
+        {"coltag-plain", false, false, "neither"},
+    };
+    for (const Case& c : cases) {
+        if (!compiled && c.term != nullptr && std::string(c.term).starts_with("coltag-")) {
+            continue;
+        }
+        TerminfoErasing found;
+        std::string printed =
+            PrintedBy([&] { found = LookUpTerminfoErasing(c.term, STDOUT_FILENO); });
+        EXPECT_EQ(found.backgroundColourErase, c.backgroundColourErase) << c.note;
+        EXPECT_EQ(found.eraseCharacters, c.eraseCharacters) << c.note;
+        EXPECT_EQ(printed, "") << c.note;
+    }
+}
 
 }  // namespace
