@@ -8,4 +8,9 @@
 // Asian locales draw them; the line graphics of code page 437 are among them.
 #pragma once
 
+// The characters below U+0180 and those of code page 437 are answered without
+// ICU, so that a run that shows only those never loads it.
 bool TakesOneCell(char32_t character);
+
+// The same answer from ICU's Unicode properties alone, for every character.
+bool PropertiesTakeOneCell(char32_t character);

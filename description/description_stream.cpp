@@ -1,16 +1,17 @@
-// Reading a stream into memory: the room doubles as it fills, so that a short
-// list takes little memory and a long one few copies.
+// Reading a stream into memory: into room reserved for the whole limit, so
+// that a list takes the pages it fills and is never copied.
 #include "description/description_stream.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "console/console.h"
 #include "description/description_file.h"
@@ -20,14 +21,6 @@ namespace {
 constexpr char endOfText = 0x1A;
 // One byte beyond the limit: enough to tell a text that holds more.
 constexpr std::size_t mostRoom = descriptionMemoryLimit + 1;
-
-void MakeRoom(HeldText& text) {
-    if (text.length < text.bytes.size()) {
-        return;
-    }
-    std::size_t doubled = std::max<std::size_t>(2 * text.bytes.size(), descriptionBlockSize);
-    text.bytes.resize(std::min(doubled, mostRoom));
-}
 
 // A socket shared with another program may have been left not to wait, so
 // it is waited for here.
@@ -55,13 +48,47 @@ int DescriptorNumber(std::string_view digits) {
 
 }  // namespace
 
+HeldRoom::HeldRoom(HeldRoom&& other) noexcept
+    : start(std::exchange(other.start, nullptr)), length(std::exchange(other.length, 0)) {}
+
+HeldRoom& HeldRoom::operator=(HeldRoom&& other) noexcept {
+    std::swap(start, other.start);
+    std::swap(length, other.length);
+    return *this;
+}
+
+HeldRoom::~HeldRoom() {
+    if (start != nullptr) {
+        munmap(start, length);
+    }
+}
+
+// Untouched pages of a private anonymous mapping take no memory, and
+// MAP_NORESERVE keeps the reservation from counting against the system's
+// commit limit before they are written.
+bool HeldRoom::Reserve() {
+    if (start != nullptr) {
+        return true;
+    }
+    void* room = mmap(nullptr, mostRoom, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        return false;
+    }
+    start = static_cast<char*>(room);
+    length = mostRoom;
+    return true;
+}
+
 // The driver opens the description before it enters the terminal, so SIGINT
 // and SIGTERM still have their default actions and end even a read that
 // waits.
 bool HoldStream(int handle, HeldText& text, std::string_view place) {
     text.length = 0;
+    if (!text.bytes.Reserve()) {
+        StopWithRunTimeError(errno, place);
+    }
     while (text.length <= static_cast<std::size_t>(descriptionMemoryLimit)) {
-        MakeRoom(text);
         char* fresh = text.bytes.data() + text.length;
         ssize_t got = ReadStream(handle, fresh, text.bytes.size() - text.length, place);
         if (const void* end = std::memchr(fresh, endOfText, static_cast<std::size_t>(got))) {

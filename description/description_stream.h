@@ -5,11 +5,29 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
+
+// Address space for the most a held text may take, reserved at once but
+// taken from the system only page by page as the text is read into it: a
+// text costs its own size and is never copied to grow.
+class HeldRoom {
+  public:
+    HeldRoom() = default;
+    HeldRoom(HeldRoom&& other) noexcept;
+    HeldRoom& operator=(HeldRoom&& other) noexcept;
+    ~HeldRoom();
+    // Reserves the room once; false when the system has no address space for it.
+    bool Reserve();
+    char* data() const { return start; }
+    std::size_t size() const { return length; }
+
+  private:
+    char* start = nullptr;
+    std::size_t length = 0;
+};
 
 // The first length bytes of bytes are the text; the rest is room to read into.
 struct HeldText {
-    std::vector<char> bytes;
+    HeldRoom bytes;
     std::size_t length = 0;
 };
 

@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <taglib/id3v2synchdata.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -165,6 +163,14 @@ void FlushFolder(const std::string& folder) {
     }
 }
 
+// An ID3v2 header's size: 28 bits, seven in each of four bytes, so that no
+// byte looks like the start of an MPEG frame.
+void WriteSynchsafeSize(char* into, std::size_t size) {
+    for (int byte = 0; byte < 4; ++byte) {
+        into[byte] = static_cast<char>((size >> (7 * (3 - byte))) & 0x7F);
+    }
+}
+
 }  // namespace
 
 std::string ReadStoredId3v2() {
@@ -210,9 +216,7 @@ bool TargetHasOtherLinks() {
 void WriteId3v2InPlace(const std::string& rendered, const std::string& storedTag) {
     std::string tag = rendered;
     tag.resize(storedTag.size(), '\0');
-    TagLib::ByteVector size = TagLib::ID3v2::SynchData::fromUInt(
-        static_cast<unsigned int>(tag.size() - id3v2HeaderBytes));
-    std::memcpy(tag.data() + 6, size.data(), 4);
+    WriteSynchsafeSize(tag.data() + 6, tag.size() - id3v2HeaderBytes);
     Step();
     ssize_t written;
     do {

@@ -1,4 +1,6 @@
-// The ID3v2 tag composed with TagLib from the stored tag's bytes.
+// The ID3v2 tag composed with TagLib from the stored tag's bytes. This file
+// is the module coltag-id3v2.so (id3v2_module.h), not part of the program:
+// the program reaches these operations through id3v2_loader.cpp.
 #include "tags/id3v2_tag.h"
 
 #include <taglib/commentsframe.h>
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "tags/audio_check.h"
+#include "tags/id3v2_module.h"
 #include "tags/track_number.h"
 
 namespace {
@@ -154,4 +157,11 @@ long Id3v2SpaceOf(const std::uint8_t* header, int length) {
     TagLib::ID3v2::Header parsed(
         TagLib::ByteVector(reinterpret_cast<const char*>(header), id3v2HeaderBytes));
     return static_cast<long>(parsed.completeTagSize());
+}
+
+// The module's one exported name; everything else in it is hidden.
+extern "C" [[gnu::visibility("default")]] const Id3v2Operations* ColtagId3v2Operations() {
+    static const Id3v2Operations operations{RenderId3v2, Id3v2HoldsMarkedField, Id3v2Title,
+                                            Id3v2SpaceOf};
+    return &operations;
 }

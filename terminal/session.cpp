@@ -511,6 +511,9 @@ void TerminalPrintAndEnd(std::string_view text, int exitCode) {
 
 void TerminalComplainAndEnd(std::string_view text, int exitCode) {
     LeaveTerminal();
+    // A library that cannot be loaded while the terminal is being entered
+    // ends the run with raw mode on and the modes not yet set.
+    device->leaveRawMode();
     device->printError(std::string(text));
     ExitProcess(exitCode);
 }

@@ -1,6 +1,7 @@
 // Terminfo lookups. ncurses' term.h defines a macro for every capability
-// name, so nothing else includes it, and it comes after the headers whose
-// names it would replace (columns, lines).
+// name, so nothing else includes it. The tinfo library is loaded at the first
+// lookup (console/shared_library.h), so that a run without a terminal never
+// loads it.
 #include "terminal/terminfo.h"
 
 #include <algorithm>
@@ -10,21 +11,44 @@
 
 #include <term.h>
 
+#include "console/shared_library.h"
+#include "terminal/tinfo_functions.h"
+
 namespace {
+
+// Each field is named as tinfo names the function: tinfo.tigetnum("colors").
+struct TinfoFunctions {
+#define COLTAG_TINFO_FIELD(function) decltype(&::function) function = nullptr;
+    COLTAG_TINFO_FUNCTIONS(COLTAG_TINFO_FIELD)
+};
+
+TinfoFunctions LoadTinfo() {
+    TinfoFunctions functions;
+    void* library = NeededLibrary(COLTAG_TINFO_LIBRARY);
+#define COLTAG_TINFO_LOAD(function) \
+    LoadFunction(library, COLTAG_TINFO_LIBRARY, #function, functions.function);
+    COLTAG_TINFO_FUNCTIONS(COLTAG_TINFO_LOAD)
+    return functions;
+}
+
+const TinfoFunctions& Tinfo() {
+    static const TinfoFunctions functions = LoadTinfo();
+    return functions;
+}
 
 // tigetflag gives -1 for a name that is no flag of the entry, tigetnum -2
 // for one that is no number, tigetstr (char*)-1 for one that is no string;
 // an absent or cancelled capability is 0, -1 and nullptr.
 bool HasFlag(const char* name) {
-    return tigetflag(name) > 0;
+    return Tinfo().tigetflag(name) > 0;
 }
 
 bool HasNumber(const char* name) {
-    return tigetnum(name) > 0;
+    return Tinfo().tigetnum(name) > 0;
 }
 
 const char* StringOf(const char* name) {
-    const char* value = tigetstr(name);
+    const char* value = Tinfo().tigetstr(name);
     return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
@@ -45,14 +69,14 @@ bool LoadEntry(const char* term, int fd) {
         return false;
     }
     int error = 0;
-    return setupterm(term, fd, &error) == 0 && error == 1;
+    return Tinfo().setupterm(term, fd, &error) == 0 && error == 1;
 }
 
 // setupterm may leave an entry loaded even with ERR (a hardcopy terminal),
 // so whatever is loaded goes.
 void UnloadEntry() {
-    if (cur_term != nullptr) {
-        del_curterm(cur_term);
+    if (TERMINAL* loaded = Tinfo().set_curterm(nullptr)) {
+        Tinfo().del_curterm(loaded);
     }
 }
 
@@ -133,7 +157,7 @@ TerminfoColours LookUpTerminfoColours(const char* term, int fd) {
     TerminfoColours found;
     if (LoadEntry(term, fd)) {
         found.known = true;
-        found.colours = std::max(tigetnum("colors"), 0);
+        found.colours = std::max(Tinfo().tigetnum("colors"), 0);
         found.directColour = HasDirectColour();
     }
     UnloadEntry();

@@ -1,5 +1,6 @@
-// What the terminfo database says of a terminal's colours and keys, read
-// through ncurses' tinfo library.
+// What the terminfo database says of a terminal's colours, erasing and keys,
+// read through ncurses' tinfo library, which the first lookup loads: where it
+// cannot be loaded, the run ends with one line that names it and exit code 1.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ struct TerminfoErasing {
 };
 
 // The entry of the terminal named term, for output on file descriptor fd.
-// Never prints and never ends the program: a null or empty name, a name the
+// Otherwise never prints and never ends the program: a null or empty name, a name the
 // database does not have, or no database at all give an unknown terminal.
 // Nothing of the entry stays loaded afterwards.
 TerminfoColours LookUpTerminfoColours(const char* term, int fd);

@@ -73,6 +73,7 @@ class CellWidth : public testing::TestWithParam<WidthCase> {};
 
 TEST_P(CellWidth, OneCellOrNot) {
     EXPECT_EQ(TakesOneCell(GetParam().character), GetParam().oneCell);
+    EXPECT_EQ(PropertiesTakeOneCell(GetParam().character), GetParam().oneCell);
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, CellWidth, testing::ValuesIn(widthCases));
@@ -80,7 +81,17 @@ INSTANTIATE_TEST_SUITE_P(Characters, CellWidth, testing::ValuesIn(widthCases));
 // Frames draw every code as its code page 437 character, one cell each.
 TEST(CellWidthTest, EveryCodePage437CharacterTakesOneCell) {
     for (int code = 0; code < 256; ++code) {
-        EXPECT_TRUE(TakesOneCell(CodePage437Character(static_cast<std::uint8_t>(code)))) << code;
+        char32_t character = CodePage437Character(static_cast<std::uint8_t>(code));
+        EXPECT_TRUE(TakesOneCell(character)) << code;
+        EXPECT_TRUE(PropertiesTakeOneCell(character)) << code;
+    }
+}
+
+// The characters answered without ICU get ICU's own answer.
+TEST(CellWidthTest, LatinCharactersTakeTheCellsTheirPropertiesSay) {
+    for (char32_t character = 0; character < 0x180; ++character) {
+        EXPECT_EQ(TakesOneCell(character), PropertiesTakeOneCell(character))
+            << static_cast<unsigned>(character);
     }
 }
 

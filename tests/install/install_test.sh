@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root and checks what lands there: the
-# program, its manual page, the bash completion and the copyright, and
-# nothing else (no test, no benchmark).
+# program, the ID3v2 module it loads for --id3v2 (where the program looks for
+# it, from its own folder), its manual page, the bash completion and the
+# copyright, and nothing else (no test, no benchmark).
 set -euo pipefail
 build=$1
 root=$(mktemp -d)
@@ -14,6 +15,7 @@ fail() {
 
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 expected="usr/bin/coltag
+usr/lib/coltag/coltag-id3v2.so
 usr/share/bash-completion/completions/coltag
 usr/share/doc/coltag/changelog.gz
 usr/share/doc/coltag/copyright
