@@ -157,7 +157,8 @@ void LoadStartLayout() {
         startLayout.path = "last";
         RefuseLayout("neither XDG_STATE_HOME nor HOME is set");
     }
-    if (!LoadLayout(startLayout.path, startLayout.layout, problem, Options.id3v2 != 0)) {
+    if (!LoadLayout(startLayout.path, startLayout.layout, problem, Options.id3v2 != 0,
+                    Options.longNames)) {
         RefuseLayout(problem);
     }
     const Layout& layout = startLayout.layout;

@@ -257,13 +257,13 @@ bool ReadEncoding(Reader& reader, const Json& root, Layout& layout) {
     return reader.Fail("key 'encoding' is '" + name + "', not utf-8, latin1, cp437 or detect");
 }
 
-bool ReadFilename(Reader& reader, const Json& root, Layout& layout) {
+bool ReadFilename(Reader& reader, const Json& root, Layout& layout, bool longNames) {
     const Json* block = nullptr;
     if (!reader.Object(root, "filename", block) ||
         !reader.OnlyKeys(*block, {"left", "right", "first-line", "last-line"}, "filename.")) {
         return false;
     }
-    int widthLimit = layout.longNames ? longFilenameWidthLimit : filenameWidthLimit;
+    int widthLimit = longNames ? longFilenameWidthLimit : filenameWidthLimit;
     if (!reader.Columns(*block, "filename.", widthLimit, layout.filenameLeft,
                         layout.filenameRight) ||
         !reader.Number(*block, "first-line", "filename.", 1, lastPossibleLine, layout.firstLine)) {
@@ -339,7 +339,8 @@ bool ReadField(Reader& reader, const Json& root, int index, bool id3v2, FieldLay
                          field.line);
 }
 
-bool ReadLayout(Reader& reader, const Json& root, Layout& layout, bool id3v2Run) {
+bool ReadLayout(Reader& reader, const Json& root, Layout& layout, bool id3v2Run,
+                bool longNamesRun) {
     if (!root.is_object()) {
         return reader.Fail("not a JSON object");
     }
@@ -358,7 +359,8 @@ bool ReadLayout(Reader& reader, const Json& root, Layout& layout, bool id3v2Run)
         !ReadId3v2(reader, root, layout) || !ReadEncoding(reader, root, layout) ||
         !reader.Flag(root, "long-names", layout.longNames) ||
         !TypedAffix(reader, root, "prefix", layout.prefix) ||
-        !TypedAffix(reader, root, "suffix", layout.suffix) || !ReadFilename(reader, root, layout)) {
+        !TypedAffix(reader, root, "suffix", layout.suffix) ||
+        !ReadFilename(reader, root, layout, longNamesRun || layout.longNames)) {
         return false;
     }
     for (int index = 0; index < layoutFieldCount; ++index) {
@@ -486,7 +488,8 @@ std::string LayoutText(const Layout& layout) {
     return root.dump(2) + "\n";
 }
 
-bool ReadLayoutText(std::string_view text, Layout& layout, std::string& problem, bool id3v2Run) {
+bool ReadLayoutText(std::string_view text, Layout& layout, std::string& problem, bool id3v2Run,
+                    bool longNamesRun) {
     Json root;
     try {
         root = Json::parse(text);
@@ -496,7 +499,7 @@ bool ReadLayoutText(std::string_view text, Layout& layout, std::string& problem,
     }
     layout = Layout{};
     Reader reader{problem};
-    return ReadLayout(reader, root, layout, id3v2Run);
+    return ReadLayout(reader, root, layout, id3v2Run, longNamesRun);
 }
 
 bool PlaceLayout(const Layout& layout, int lineCount, FieldSet& fields, NameAffixes& affixes,
@@ -574,7 +577,8 @@ bool SaveLayout(const std::string& path, const Layout& layout, bool makeFolders,
     return true;
 }
 
-bool LoadLayout(const std::string& path, Layout& layout, std::string& problem, bool id3v2Run) {
+bool LoadLayout(const std::string& path, Layout& layout, std::string& problem, bool id3v2Run,
+                bool longNamesRun) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         problem = std::strerror(errno);
@@ -582,7 +586,7 @@ bool LoadLayout(const std::string& path, Layout& layout, std::string& problem, b
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return ReadLayoutText(text.str(), layout, problem, id3v2Run);
+    return ReadLayoutText(text.str(), layout, problem, id3v2Run, longNamesRun);
 }
 
 std::string LastLayoutPath() {

@@ -65,10 +65,12 @@ std::string LayoutText(const Layout& layout);
 // Reads a layout's text; false with problem set to one line saying what is
 // wrong (not JSON, the version, or the key that is missing, of the wrong
 // type, out of range or unknown), layout then unspecified. The text fields
-// may be as wide as the listing where the layout has the key "id3v2" or the
-// run writes ID3v2 tags anyway (id3v2Run: --id3v2 on its command line).
+// may be as wide as a line where the layout has the key "id3v2" or the run
+// writes ID3v2 tags anyway (id3v2Run: --id3v2 on its command line), and the
+// Filename block where the layout has "long-names" or the run has
+// --long-names (longNamesRun).
 bool ReadLayoutText(std::string_view text, Layout& layout, std::string& problem,
-                    bool id3v2Run = false);
+                    bool id3v2Run = false, bool longNamesRun = false);
 
 // The layout's blocks placed on a list of lineCount lines, and its affixes;
 // false with problem set when a block does not fit the list (a single row
@@ -84,7 +86,7 @@ bool SaveLayout(const std::string& path, const Layout& layout, bool makeFolders,
                 std::string& problem);
 // Reads and checks the file as ReadLayoutText does; false with problem set.
 bool LoadLayout(const std::string& path, Layout& layout, std::string& problem,
-                bool id3v2Run = false);
+                bool id3v2Run = false, bool longNamesRun = false);
 
 // $XDG_STATE_HOME/coltag/last.layout, ~/.local/state/coltag/last.layout when
 // that is not set (or not an absolute path); empty without either.

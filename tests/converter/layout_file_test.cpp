@@ -237,6 +237,8 @@ struct WidthCase {
     std::string text;
     bool id3v2Run;        // --id3v2 on the run's command line
     std::string problem;  // empty: taken
+    bool longNamesRun = false;  // --long-names on it
+    int widened = 1;            // the field whose right column is then 70, -1 the Filename's
 };
 
 void PrintTo(const WidthCase& c, std::ostream* out) {
@@ -247,18 +249,21 @@ const std::string wideTitle = Changed("\"right\": 60", "\"right\": 70");
 const std::string wideTitleWithKey =
     Changed("\"right\": 60", "\"right\": 70").replace(1, 0, "\"id3v2\": 4, ");
 
+const std::string wideFilename = Changed("\"right\": 8", "\"right\": 70");
+
 class LayoutWidth : public testing::TestWithParam<WidthCase> {};
 
-// The text fields are as wide as the listing for a run that writes ID3v2,
-// whether the layout or the command line asks for it; the year stays 4.
+// The text fields are as wide as a line for a run that writes ID3v2, and
+// the Filename block for one with long names, whether the layout or the
+// command line asks for it; the year stays 4.
 TEST_P(LayoutWidth, FollowsTheRunsId3v2) {
     const WidthCase& c = GetParam();
     Layout layout;
     std::string problem;
-    bool taken = ReadLayoutText(c.text, layout, problem, c.id3v2Run);
+    bool taken = ReadLayoutText(c.text, layout, problem, c.id3v2Run, c.longNamesRun);
     EXPECT_EQ(taken, c.problem.empty()) << problem;
     if (taken) {
-        EXPECT_EQ(layout.fields[1].rightColumn, 70);
+        EXPECT_EQ(c.widened < 0 ? layout.filenameRight : layout.fields[c.widened].rightColumn, 70);
     } else {
         EXPECT_EQ(problem, c.problem);
     }
@@ -273,7 +278,11 @@ INSTANTIATE_TEST_SUITE_P(
                     WidthCase{"a wide title, both", wideTitleWithKey, true, ""},
                     WidthCase{"a year wider than 4 with --id3v2: refused",
                               Changed("\"right\": 4", "\"right\": 5"), true,
-                              "key 'year.right' is 5, not 1 to 4"}));
+                              "key 'year.right' is 5, not 1 to 4"},
+                    WidthCase{"a wide Filename block without long names: refused", wideFilename,
+                              false, "key 'filename.right' is 70, not 1 to 12", false, -1},
+                    WidthCase{"a wide Filename block, --long-names on the command line",
+                              wideFilename, false, "", true, -1}));
 
 TEST(LayoutRefusal, TheValidLayoutIsTaken) {
     Layout layout;
