@@ -20,11 +20,12 @@ BEGIN_FRAME = b"\x1b[?2026h"
 
 
 def first_line_text(listing):
-    """A piece of the list's first line that the listing shows as it is."""
+    """Columns 2 to 8 of the list's first line, which the listing shows in
+    one colour whether or not the Filename block's highlight is on column 1
+    yet (an ASCII first line)."""
     with open(listing, "rb") as text:
         line = text.readline(200).rstrip(b"\r\n")
-    piece = line.split(b" ")[0][:12]
-    return piece if piece.isascii() and piece else line[:1]
+    return line[1:8]
 
 
 def one_run(binary, listing, shown_text):
