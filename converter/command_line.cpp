@@ -117,9 +117,37 @@ void TakeEncoding(std::string_view name, RunOptions& options) {
     options.encodingGiven = true;
 }
 
-void AnswerInformationRequest(std::string_view argument) {
+// The help's command lines (the usage and the indented examples) name the
+// program as it was started, so that coltag-window's help shows its own.
+std::string HelpFor(std::string_view programPath) {
+    std::string_view name = programPath.substr(programPath.find_last_of('/') + 1);
+    if (name.empty() || name == "coltag") {
+        return std::string(helpText);
+    }
+    std::string help;
+    std::string_view rest = helpText;
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end == std::string_view::npos ? end : end + 1);
+        rest.remove_prefix(line.size());
+        std::size_t command = line.find_first_not_of(' ');
+        if (line.starts_with("Usage: ")) {
+            command = 7;
+        }
+        bool indented = command != 0 && command != std::string_view::npos;
+        if (indented && line.substr(command).starts_with("coltag ")) {
+            help += std::string(line.substr(0, command)) + std::string(name) +
+                    std::string(line.substr(command + 6));
+        } else {
+            help += line;
+        }
+    }
+    return help;
+}
+
+void AnswerInformationRequest(std::string_view argument, std::string_view programPath) {
     if (argument == "--help") {
-        PrintAndEnd(helpText, 0);
+        PrintAndEnd(HelpFor(programPath), 0);
     }
     if (argument == "--version") {
         PrintAndEnd("coltag " COLTAG_VERSION "\n", 0);
@@ -230,7 +258,7 @@ bool TakeValueOption(int& index, int argumentCount, char** arguments, RunOptions
 // The option at arguments[index]; returns the index of its last argument.
 int TakeOption(int index, int argumentCount, char** arguments, RunOptions& options) {
     std::string_view argument = arguments[index];
-    AnswerInformationRequest(argument);
+    AnswerInformationRequest(argument, arguments[0]);
     if (TakeValueOption(index, argumentCount, arguments, options)) {
         return index;
     }

@@ -1,9 +1,10 @@
-// The window device: SDL2 for the window, its events and its frames; the
-// picture itself is painted by window_picture. One file: the window, its
-// keys and its mouse come from one SDL event loop.
+// The window device: SDL2 for the window, its events and its waits; the
+// picture is painted by window_picture and drawn on the window by
+// window_frame, and the events are made the console's by window_input. A
+// wait for keys sleeps until an event, a signal or the cursor's next blink.
 #include "window/window_device.h"
 
-#include <unistd.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,13 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "console/mouse.h"
+#include "console/signals.h"
 #include "terminal/frame_output.h"
 #include "terminal/session.h"
 #include "terminal/terminal_device.h"
+#include "window/window_frame.h"
+#include "window/window_input.h"
 #include "window/window_picture.h"
+#include "window/x11_window.h"
 
 namespace {
 
@@ -29,72 +34,111 @@ constexpr int initialScale = 2;
 
 struct Window {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    std::vector<std::uint32_t> pixels =
-        std::vector<std::uint32_t>(static_cast<std::size_t>(pictureWidth) * pictureHeight);
-    std::vector<std::uint32_t> shown;  // the picture on the window now
-    std::string reply;                 // the answer to the capability query
+    std::string reply;  // the answer to the capability query
     FrameView lastView{};
     bool viewKnown = false;
     Clock::time_point blinkStart = Clock::now();
     bool signalKeys = false;
-    std::uint32_t buttons = 0;  // SDL's button mask, as the events left it
+    bool closeRequested = false;
+    std::uint32_t buttons = 0;    // SDL's button mask, as the events left it
+    std::uint16_t modifiers = 0;  // SDL's modifiers, as the key events left them
 };
 
 Window window;
 
-[[noreturn]] void NoDisplay() {
-    std::fprintf(stderr, "coltag-window: no display to open a window on (%s)\n", SDL_GetError());
+// ---- Opening ------------------------------------------------------------------
+
+[[noreturn]] void NoDisplay(const std::string& reason) {
+    std::fprintf(stderr, "coltag-window: no display to open a window on (%s)\n", reason.c_str());
+    std::fflush(stderr);
     std::_Exit(1);
 }
 
-// SDL falls back on drivers that draw nowhere; without a display to name, or
-// a driver asked for by name (the tests' dummy one), there is no window.
-bool DisplayNamed() {
-    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return true;
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// The drivers of the displays that the environment names. A Wayland display
+// named without a path is a socket in XDG_RUNTIME_DIR; without that, Wayland
+// itself would say so on standard error.
+std::string NamedDrivers() {
+    std::string drivers;
+    if (Named("DISPLAY")) {
+        drivers = "x11";
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (Named("WAYLAND_DISPLAY") && (*wayland == '/' || Named("XDG_RUNTIME_DIR"))) {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    }
+    return drivers;
+}
+
+// What the display variables name, "DISPLAY=:1" and the like.
+std::string NamedDisplays() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (Named(variable)) {
+            named +=
+                (named.empty() ? "" : ", ") + std::string(variable) + "=" + std::getenv(variable);
         }
     }
-    return false;
+    return named;
+}
+
+// SDL falls back on drivers that draw nowhere (offscreen) when no display
+// answers: only the displays named are tried, unless a driver is asked for
+// by name (the tests' dummy one).
+void StartVideo() {
+    bool asked = Named("SDL_VIDEODRIVER");
+    std::string drivers = NamedDrivers();
+    if (!asked && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+        NoDisplay("DISPLAY is not set");
+    }
+    if (!asked && drivers.empty()) {
+        NoDisplay("WAYLAND_DISPLAY=" + std::string(std::getenv("WAYLAND_DISPLAY")) +
+                  " without XDG_RUNTIME_DIR");
+    }
+    if (!asked) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        NoDisplay(asked ? std::string(SDL_GetError()) : "none answers at " + NamedDisplays());
+    }
 }
 
 void OpenWindow() {
     if (window.window != nullptr) {
         return;
     }
-    if (!DisplayNamed()) {
-        SDL_SetError("DISPLAY is not set");
-        NoDisplay();
-    }
     // The console's own handlers note the signals; SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        NoDisplay();
+    // A program that waits for keys lets the screen saver start.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    StartVideo();
+    // Where SDL keeps the window's surface on X11 (a visual that X11PutPixels
+    // does not take), it stays in memory: a texture on the graphics driver
+    // would start the driver's worker threads. Wayland has no other way.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     window.window = SDL_CreateWindow("coltag", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      pictureWidth * initialScale, pictureHeight * initialScale,
                                      SDL_WINDOW_RESIZABLE);
     if (window.window == nullptr) {
-        NoDisplay();
+        NoDisplay(SDL_GetError());
     }
-    window.renderer = SDL_CreateRenderer(window.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (window.renderer == nullptr) {
-        window.renderer = SDL_CreateRenderer(window.window, -1, SDL_RENDERER_SOFTWARE);
+    // Smaller, the picture would lose its last column and row.
+    SDL_SetWindowMinimumSize(window.window, pictureWidth, pictureHeight);
+    WatchX11Window(window.window);
+    if (!OpenFrame(window.window)) {
+        NoDisplay(SDL_GetError());
     }
-    window.texture =
-        window.renderer == nullptr
-            ? nullptr
-            : SDL_CreateTexture(window.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                SDL_TEXTUREACCESS_STREAMING, pictureWidth, pictureHeight);
-    if (window.texture == nullptr) {
-        NoDisplay();
-    }
+    window.modifiers = static_cast<std::uint16_t>(SDL_GetModState());
     SDL_StartTextInput();
 }
+
+// ---- Drawing ------------------------------------------------------------------
 
 bool CursorPhaseOn() {
     auto since = Clock::now() - window.blinkStart;
@@ -108,19 +152,12 @@ PictureView PictureOf(const FrameView& view) {
             MousePointerShown(), pointer.x / 8 + 1, pointer.y / 8 + 1};
 }
 
-// The picture at its whole-number scale in the middle, black around it.
-void Present() {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(window.renderer, &width, &height);
-    PictureFit fit = FitPicture(width, height);
-    SDL_UpdateTexture(window.texture, nullptr, window.shown.data(),
-                      pictureWidth * static_cast<int>(sizeof(std::uint32_t)));
-    SDL_SetRenderDrawColor(window.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window.renderer);
-    SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
-    SDL_RenderCopy(window.renderer, window.texture, nullptr, &target);
-    SDL_RenderPresent(window.renderer);
+// ---- Events -------------------------------------------------------------------
+
+bool IsCloseRequest(const SDL_Event& event) {
+    return event.type == SDL_QUIT ||
+           (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
+           X11WindowDestroyed(event);
 }
 
 bool IsControlC(const SDL_Event& event) {
@@ -128,20 +165,21 @@ bool IsControlC(const SDL_Event& event) {
            (event.key.keysym.mod & KMOD_CTRL) != 0;
 }
 
-// While the program works without reading keys, Ctrl+C and the close button
+// While the program works without reading keys, Ctrl+C and a close request
 // raise SIGINT, as Ctrl+C does in a terminal then: the run ends after the
-// file in hand.
+// file in hand. Other keys and the mouse wait for no one.
 void WatchForInterrupt() {
-    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (event.type == SDL_QUIT || IsControlC(event)) {
+    while (SDL_PollEvent(&event) == 1) {
+        if (IsCloseRequest(event) || IsControlC(event)) {
             std::raise(SIGINT);
+        } else if (event.type == SDL_WINDOWEVENT) {
+            TakeFrameEvent(event.window);
         }
     }
+    CatchUpFrame();
 }
 
-// Nothing is drawn while the picture stays the same.
 void ShowScreen(const FrameView& view) {
     OpenWindow();
     if (window.signalKeys) {
@@ -149,30 +187,47 @@ void ShowScreen(const FrameView& view) {
     }
     window.lastView = view;
     window.viewKnown = true;
-    PaintPicture(PictureOf(view), window.pixels.data());
-    if (window.pixels == window.shown) {
-        return;
-    }
-    window.shown = window.pixels;
-    Present();
+    PaintPicture(PictureOf(view), FramePixels());
+    ShowFrame();
 }
 
+// The cursor blinks where it is shown: on the screen.
 bool CursorBlinks() {
-    return window.viewKnown && window.lastView.cursorVisible;
+    const FrameView& view = window.lastView;
+    return window.viewKnown && view.cursorVisible && view.cursorColumn >= 1 &&
+           view.cursorColumn <= screenColumnCount && view.cursorRow >= 1 &&
+           view.cursorRow <= screenRowCount;
 }
 
 // How long a wait for events may sleep: until the cursor's next blink, or
-// for as long as nothing comes.
+// for as long as the caller waits (-1: until something comes).
 int SleepLimit(int timeoutMs) {
-    if (timeoutMs == 0) {
-        return 0;
-    }
-    if (!CursorBlinks()) {
-        return -1;
+    if (timeoutMs == 0 || !CursorBlinks()) {
+        return timeoutMs;
     }
     auto since = Clock::now() - window.blinkStart;
     auto next = (since / cursorBlinkHalf + 1) * cursorBlinkHalf - since;
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next).count());
+    int blink = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next).count());
+    return timeoutMs < 0 ? blink : std::min(timeoutMs, blink);
+}
+
+// Sleeps until events come, a signal comes or limitMs pass. On X11 the wait
+// is on the connection and on the signals, so that a signal ends it as it
+// ends a terminal's (SDL's own wait sleeps on through signals).
+void AwaitEvents(int limitMs) {
+    SDL_PumpEvents();
+    if (limitMs == 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
+        return;
+    }
+    int connection = X11EventDescriptor();
+    if (connection < 0) {
+        SDL_WaitEventTimeout(nullptr, limitMs);
+        return;
+    }
+    pollfd watched[2] = {{connection, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    if (poll(watched, watched[1].fd >= 0 ? 2 : 1, limitMs) > 0 && watched[1].revents != 0) {
+        ClearSignalWakes();  // the caller looks at the signals next
+    }
 }
 
 std::uint32_t TextOf(const SDL_Event& next) {
@@ -217,8 +272,12 @@ InputEvent MouseInput(const MouseEvent& mouse) {
     return event;
 }
 
-// The close button is Ctrl+C: the run ends as an interrupted one does.
+// A close request is Ctrl+C: the run ends as an interrupted one does.
 void CloseAsInterrupt(std::deque<InputEvent>& events) {
+    if (window.closeRequested) {
+        return;  // the close button sends a close and a quit
+    }
+    window.closeRequested = true;
     KeyEvent control;
     control.key = 'c';
     control.modifiers = ModifierControl;
@@ -226,37 +285,63 @@ void CloseAsInterrupt(std::deque<InputEvent>& events) {
     events.push_back(KeyInput(control));
 }
 
-// Where the event puts the pointer, and which buttons it leaves held.
-void MouseAt(int x, int y, std::uint32_t buttons, std::deque<InputEvent>& events) {
+// A place in window coordinates, in the window's pixels (more of them on a
+// high-density display), with the window's size in pixels.
+struct WindowPixel {
+    int x = 0;
+    int y = 0;
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(window.renderer, &width, &height);
+};
+
+WindowPixel PixelOf(int x, int y) {
+    WindowPixel pixel;
+    SDL_GetWindowSizeInPixels(window.window, &pixel.width, &pixel.height);
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(window.window, &windowWidth, &windowHeight);
-    if (windowWidth > 0 && windowHeight > 0) {  // high-density displays
-        x = x * width / windowWidth;
-        y = y * height / windowHeight;
-    }
-    events.push_back(MouseInput(MouseEventOfSdl(x, y, buttons, width, height)));
+    pixel.x = windowWidth > 0 ? x * pixel.width / windowWidth : x;
+    pixel.y = windowHeight > 0 ? y * pixel.height / windowHeight : y;
+    return pixel;
+}
+
+// Where the event puts the pointer, and which buttons it leaves held.
+void MouseAt(int x, int y, std::deque<InputEvent>& events) {
+    WindowPixel pixel = PixelOf(x, y);
+    events.push_back(
+        MouseInput(MouseEventOfSdl(pixel.x, pixel.y, window.buttons, pixel.width, pixel.height)));
 }
 
 void TakeMouse(const SDL_Event& sdl, std::deque<InputEvent>& events) {
     if (sdl.type == SDL_MOUSEMOTION) {
         window.buttons = sdl.motion.state;
-        MouseAt(sdl.motion.x, sdl.motion.y, window.buttons, events);
+        MouseAt(sdl.motion.x, sdl.motion.y, events);
         return;
     }
     std::uint32_t button = SDL_BUTTON(sdl.button.button);
     window.buttons =
         sdl.type == SDL_MOUSEBUTTONDOWN ? window.buttons | button : window.buttons & ~button;
-    MouseAt(sdl.button.x, sdl.button.y, window.buttons, events);
+    MouseAt(sdl.button.x, sdl.button.y, events);
+}
+
+void TakeWheel(const SDL_MouseWheelEvent& wheel, std::deque<InputEvent>& events) {
+    WindowPixel pixel = PixelOf(wheel.mouseX, wheel.mouseY);
+    MouseEvent mouse = WheelEventOfSdl(wheel, window.modifiers, window.buttons, pixel.x, pixel.y,
+                                       pixel.width, pixel.height);
+    if (mouse.wheelRows != 0 || mouse.wheelColumns != 0) {
+        events.push_back(MouseInput(mouse));
+    }
 }
 
 void Translate(const SDL_Event& sdl, std::deque<InputEvent>& events) {
+    if (IsCloseRequest(sdl)) {
+        CloseAsInterrupt(events);
+        return;
+    }
     switch (sdl.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            window.modifiers = sdl.key.keysym.mod;
             KeyEvent key = KeyEventOfSdl(sdl.key, TypedText(sdl.key));
             if (key.key != KeyUnknown) {
                 events.push_back(KeyInput(key));
@@ -268,17 +353,23 @@ void Translate(const SDL_Event& sdl, std::deque<InputEvent>& events) {
         case SDL_MOUSEBUTTONUP:
             TakeMouse(sdl, events);
             break;
-        case SDL_QUIT:
-            CloseAsInterrupt(events);
+        case SDL_MOUSEWHEEL:
+            TakeWheel(sdl.wheel, events);
             break;
         case SDL_WINDOWEVENT:
-            if (!window.shown.empty()) {
-                Present();  // resized or uncovered: the same picture, fitted anew
-            }
+            TakeFrameEvent(sdl.window);
             break;
         default:
             break;
     }
+}
+
+void TakeEvents(std::deque<InputEvent>& events) {
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl) == 1) {
+        Translate(sdl, events);
+    }
+    CatchUpFrame();
 }
 
 bool Read(std::string& bytes, std::deque<InputEvent>& events, int timeoutMs, bool&) {
@@ -289,15 +380,13 @@ bool Read(std::string& bytes, std::deque<InputEvent>& events, int timeoutMs, boo
     }
     OpenWindow();
     std::size_t before = events.size();
-    SDL_Event sdl;
-    int limit = SleepLimit(timeoutMs);
-    bool came = limit == 0 ? SDL_PollEvent(&sdl) == 1 : SDL_WaitEventTimeout(&sdl, limit) == 1;
-    while (came) {
-        Translate(sdl, events);
-        came = SDL_PollEvent(&sdl) == 1;
+    TakeEvents(events);
+    if (events.size() == before) {
+        AwaitEvents(SleepLimit(timeoutMs));
+        TakeEvents(events);
     }
     if (CursorBlinks()) {
-        ShowScreen(window.lastView);
+        ShowScreen(window.lastView);  // its phase may have turned
     }
     return events.size() > before;
 }
@@ -357,8 +446,12 @@ void PrintError(const std::string& text) {
 
 void Suspend() {}
 
+// A window that another client destroyed is left as it is: SDL would
+// destroy it again, and X would answer with an error once SDL no longer
+// catches them.
 [[noreturn]] void Exit(int exitCode) {
-    if (window.window != nullptr) {
+    if (window.window != nullptr && !X11WindowGone()) {
+        CloseFrame();
         SDL_DestroyWindow(window.window);
         SDL_Quit();
     }
@@ -369,165 +462,7 @@ const TerminalDevice windowDevice = {IsTerminal, EnterRawMode, LeaveRawMode, Let
                                      Read,       Size,         Environment,  NoTerminfo,    Print,
                                      PrintError, Suspend,      Exit,         ShowScreen};
 
-// ---- Keys --------------------------------------------------------------------
-
-struct SdlKey {
-    SDL_Scancode scancode;
-    std::uint32_t key;
-};
-
-// Keys by their place on the keyboard, as a PC keyboard's scan codes name
-// places; text keys by the US character at that place.
-constexpr SdlKey sdlKeys[] = {
-    {SDL_SCANCODE_ESCAPE, KeyEscape},
-    {SDL_SCANCODE_RETURN, KeyEnter},
-    {SDL_SCANCODE_BACKSPACE, KeyBackspace},
-    {SDL_SCANCODE_TAB, KeyTab},
-    {SDL_SCANCODE_SPACE, KeySpace},
-    {SDL_SCANCODE_MINUS, '-'},
-    {SDL_SCANCODE_EQUALS, '='},
-    {SDL_SCANCODE_LEFTBRACKET, '['},
-    {SDL_SCANCODE_RIGHTBRACKET, ']'},
-    {SDL_SCANCODE_BACKSLASH, '\\'},
-    {SDL_SCANCODE_SEMICOLON, ';'},
-    {SDL_SCANCODE_APOSTROPHE, '\''},
-    {SDL_SCANCODE_GRAVE, '`'},
-    {SDL_SCANCODE_COMMA, ','},
-    {SDL_SCANCODE_PERIOD, '.'},
-    {SDL_SCANCODE_SLASH, '/'},
-    {SDL_SCANCODE_INSERT, KeyInsert},
-    {SDL_SCANCODE_DELETE, KeyDelete},
-    {SDL_SCANCODE_HOME, KeyHome},
-    {SDL_SCANCODE_END, KeyEnd},
-    {SDL_SCANCODE_PAGEUP, KeyPageUp},
-    {SDL_SCANCODE_PAGEDOWN, KeyPageDown},
-    {SDL_SCANCODE_LEFT, KeyLeft},
-    {SDL_SCANCODE_RIGHT, KeyRight},
-    {SDL_SCANCODE_UP, KeyUp},
-    {SDL_SCANCODE_DOWN, KeyDown},
-    {SDL_SCANCODE_LSHIFT, KeyLeftShift},
-    {SDL_SCANCODE_RSHIFT, KeyRightShift},
-    {SDL_SCANCODE_LCTRL, KeyLeftControl},
-    {SDL_SCANCODE_RCTRL, KeyRightControl},
-    {SDL_SCANCODE_LALT, KeyLeftAlt},
-    {SDL_SCANCODE_RALT, KeyRightAlt},
-    {SDL_SCANCODE_LGUI, KeyLeftSuper},
-    {SDL_SCANCODE_RGUI, KeyRightSuper},
-    {SDL_SCANCODE_APPLICATION, KeyMenu},
-    {SDL_SCANCODE_CAPSLOCK, KeyCapsLock},
-    {SDL_SCANCODE_NUMLOCKCLEAR, KeyNumLock},
-    {SDL_SCANCODE_SCROLLLOCK, KeyScrollLock},
-    {SDL_SCANCODE_KP_ENTER, KeyKeypadEnter},
-    {SDL_SCANCODE_KP_PLUS, KeyKeypadAdd},
-    {SDL_SCANCODE_KP_MINUS, KeyKeypadSubtract},
-    {SDL_SCANCODE_KP_MULTIPLY, KeyKeypadMultiply},
-    {SDL_SCANCODE_KP_DIVIDE, KeyKeypadDivide},
-};
-
-// The keypad's digits with Num Lock on, its moves with it off.
-struct KeypadKey {
-    SDL_Scancode scancode;
-    int digit;
-    std::uint32_t move;
-};
-
-constexpr KeypadKey keypadKeys[] = {
-    {SDL_SCANCODE_KP_0, 0, KeyKeypadInsert},       {SDL_SCANCODE_KP_1, 1, KeyKeypadEnd},
-    {SDL_SCANCODE_KP_2, 2, KeyKeypadDown},         {SDL_SCANCODE_KP_3, 3, KeyKeypadPageDown},
-    {SDL_SCANCODE_KP_4, 4, KeyKeypadLeft},         {SDL_SCANCODE_KP_5, 5, KeyKeypadBegin},
-    {SDL_SCANCODE_KP_6, 6, KeyKeypadRight},        {SDL_SCANCODE_KP_7, 7, KeyKeypadHome},
-    {SDL_SCANCODE_KP_8, 8, KeyKeypadUp},           {SDL_SCANCODE_KP_9, 9, KeyKeypadPageUp},
-    {SDL_SCANCODE_KP_PERIOD, -1, KeyKeypadDelete},
-};
-
-std::uint32_t KeypadKeyOf(SDL_Scancode scancode, bool numLock) {
-    for (const KeypadKey& keypad : keypadKeys) {
-        if (keypad.scancode == scancode) {
-            if (!numLock) {
-                return keypad.move;
-            }
-            return keypad.digit < 0 ? KeyKeypadDecimal
-                                    : KeyKeypad0 + static_cast<std::uint32_t>(keypad.digit);
-        }
-    }
-    return KeyUnknown;
-}
-
-std::uint32_t KeyOfScancode(SDL_Scancode scancode, bool numLock) {
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-        return 'a' + static_cast<std::uint32_t>(scancode - SDL_SCANCODE_A);
-    }
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) {
-        return '1' + static_cast<std::uint32_t>(scancode - SDL_SCANCODE_1);
-    }
-    if (scancode == SDL_SCANCODE_0) {
-        return '0';
-    }
-    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
-        return KeyF1 + static_cast<std::uint32_t>(scancode - SDL_SCANCODE_F1);
-    }
-    for (const SdlKey& known : sdlKeys) {
-        if (known.scancode == scancode) {
-            return known.key;
-        }
-    }
-    return KeypadKeyOf(scancode, numLock);
-}
-
-std::uint8_t ModifiersOf(std::uint16_t sdlModifiers) {
-    std::uint8_t modifiers = 0;
-    if ((sdlModifiers & KMOD_SHIFT) != 0) {
-        modifiers |= ModifierShift;
-    }
-    if ((sdlModifiers & KMOD_ALT) != 0) {
-        modifiers |= ModifierAlt;
-    }
-    if ((sdlModifiers & KMOD_CTRL) != 0) {
-        modifiers |= ModifierControl;
-    }
-    if ((sdlModifiers & KMOD_GUI) != 0) {
-        modifiers |= ModifierSuper;
-    }
-    return static_cast<std::uint8_t>(modifiers);
-}
-
-KeyAction ActionOf(const SDL_KeyboardEvent& sdlKey) {
-    if (sdlKey.type == SDL_KEYUP) {
-        return KeyAction::Release;
-    }
-    return sdlKey.repeat != 0 ? KeyAction::Repeat : KeyAction::Press;
-}
-
 }  // namespace
-
-KeyEvent KeyEventOfSdl(const SDL_KeyboardEvent& sdlKey, std::uint32_t text) {
-    KeyEvent key;
-    bool numLock = (sdlKey.keysym.mod & KMOD_NUM) != 0;
-    key.key = KeyOfScancode(sdlKey.keysym.scancode, numLock);
-    key.baseKey = key.key < 0x80 ? key.key : 0;
-    key.text = text;
-    key.modifiers = ModifiersOf(sdlKey.keysym.mod);
-    key.action = ActionOf(sdlKey);
-    key.reportsRelease = true;
-    return key;
-}
-
-MouseEvent MouseEventOfSdl(int x, int y, std::uint32_t sdlButtons, int windowWidth,
-                           int windowHeight) {
-    PictureFit fit = FitPicture(windowWidth, windowHeight);
-    int pictureX = (x - fit.x) / fit.scale;
-    int pictureY = (y - fit.y) / fit.scale;
-    MouseEvent mouse;
-    mouse.column = std::clamp(pictureX / pictureCellWidth + 1, 1, screenColumnCount);
-    mouse.row = std::clamp(pictureY / pictureCellHeight + 1, 1, screenRowCount);
-    if ((sdlButtons & SDL_BUTTON_LMASK) != 0) {
-        mouse.buttons |= 1;
-    }
-    if ((sdlButtons & SDL_BUTTON_RMASK) != 0) {
-        mouse.buttons |= 2;
-    }
-    return mouse;
-}
 
 void UseWindowDevice() {
     UseTerminalDevice(windowDevice);

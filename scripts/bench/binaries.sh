@@ -18,3 +18,12 @@ build_binary "$top" "$top/build-bench"
 binary_of() {  # before|after
     if [ "$1" = before ]; then echo "$work/before-build/coltag"; else echo "$top/build-bench/coltag"; fi
 }
+
+# coltag-window of the same two trees, built on first need; empty where it
+# is not built (no SDL2 or Unifont).
+window_binary_of() {  # before|after
+    local folder=$top/build-bench
+    [ "$1" = before ] && folder=$work/before-build
+    cmake --build "$folder" --target coltag-window -j"$jobs" >/dev/null 2>&1 || return 0
+    echo "$folder/coltag-window"
+}

@@ -1,10 +1,13 @@
 // The window device under SDL's dummy video driver: SDL key events through
-// the BIOS buffer and the hook, the mouse in window pixels, and a whole run
-// driven by SDL events to a written tag.
+// the BIOS buffer and the hook, the mouse and its wheel in window pixels, a
+// whole run driven by SDL events to a written tag, close requests ending it
+// as Ctrl+C does; and the refusals where no display answers, and the help.
 #define SDL_MAIN_HANDLED
 #include "window/window_device.h"
+#include "window/window_input.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +135,49 @@ TEST(WindowMouse, PixelsBecomeCellsOfThePicture) {
     }
 }
 
+// SDL's wheel as the console's steps: +1 down or right, -1 up or left, at the
+// pointer's cell; Shift turns the vertical wheel sideways as terminals do.
+TEST(WindowMouse, TheWheelBecomesStepsAtThePointersCell) {
+    struct WheelCase {
+        const char* note;
+        int x;  // SDL: + right
+        int y;  // SDL: + away from the user, up
+        bool flipped;
+        std::uint16_t modifiers;
+        int wheelRows;
+        int wheelColumns;
+    };
+    const WheelCase cases[] = {
+        {"a step down", 0, -1, false, 0, 1, 0},
+        {"a step up", 0, 1, false, 0, -1, 0},
+        {"two steps down in one event", 0, -2, false, 0, 2, 0},
+        {"a natural (flipped) wheel: up in SDL is down", 0, 1, true, 0, 1, 0},
+        {"Shift: down is right", 0, -1, false, KMOD_LSHIFT, 0, 1},
+        {"right Shift: up is left", 0, 1, false, KMOD_RSHIFT, 0, -1},
+        {"Ctrl leaves it vertical", 0, -1, false, KMOD_LCTRL, 1, 0},
+        {"the horizontal wheel right", 1, 0, false, 0, 0, 1},
+        {"the horizontal wheel left", -1, 0, false, 0, 0, -1},
+        {"the horizontal wheel flipped", 1, 0, true, 0, 0, -1},
+        {"the horizontal wheel with Shift stays sideways", 1, 0, false, KMOD_LSHIFT, 0, 1},
+    };
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        SDL_MouseWheelEvent wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.x = c.x;
+        wheel.y = c.y;
+        wheel.direction = c.flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        // Cell 3, row 7 of a 1440x800 window (scale 2), the left button held.
+        MouseEvent mouse = WheelEventOfSdl(wheel, c.modifiers, SDL_BUTTON_LMASK, 2 * 18 + 4,
+                                           6 * 32 + 20, 1440, 800);
+        EXPECT_EQ(mouse.wheelRows, c.wheelRows);
+        EXPECT_EQ(mouse.wheelColumns, c.wheelColumns);
+        EXPECT_EQ(mouse.column, 3);
+        EXPECT_EQ(mouse.row, 7);
+        EXPECT_EQ(mouse.buttons, 1);
+    }
+}
+
 // ---- A whole run, SDL events pushed as a user makes them -------------------
 
 void Push(SDL_Event event) {
@@ -173,14 +219,17 @@ SDL_Event MouseMotion(int column, int row, std::uint32_t buttons) {
     return event;
 }
 
-// Drags the Filename block over rows 1 to lastRow, columns 1-5, accepts with
-// the right button, no affixes, the Title block by the keys (Right Shift
-// held), the rest skipped.
-void DriveRun(int lastRow) {
+void AwaitWindow() {
     while (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// Drags the Filename block over rows 1 to lastRow, columns 1-5, accepts with
+// the right button, no affixes: the Artist selection comes.
+void MarkFilename(int lastRow) {
+    AwaitWindow();
     Push(MouseMotion(1, 1, 0));
     Push(MouseButton(true, SDL_BUTTON_LEFT, 1, 1));
     Push(MouseMotion(5, lastRow, SDL_BUTTON_LMASK));
@@ -188,6 +237,11 @@ void DriveRun(int lastRow) {
     Push(MouseButton(true, SDL_BUTTON_RIGHT, 5, lastRow));
     Push(MouseButton(false, SDL_BUTTON_RIGHT, 5, lastRow));
     PushKey(SDL_SCANCODE_RETURN);  // the affix editor
+}
+
+// After the Filename block: Artist skipped, the Title block by the keys
+// (Right Shift held), the rest skipped.
+void MarkTitle() {
     PushKey(SDL_SCANCODE_ESCAPE);  // Artist
     for (int k = 0; k < 2; ++k) {
         PushKey(SDL_SCANCODE_RIGHT);  // Title from column 5 to 7
@@ -209,6 +263,11 @@ void DriveRun(int lastRow) {
     for (int k = 0; k < 3; ++k) {
         PushKey(SDL_SCANCODE_ESCAPE);
     }
+}
+
+void DriveRun(int lastRow) {
+    MarkFilename(lastRow);
+    MarkTitle();
 }
 
 TEST(WindowRun, DrivenBySdlEventsTagsTheFile) {
@@ -286,39 +345,218 @@ TEST(WindowRun, LeavesEveryLineOnStandardOutput) {
     EXPECT_EQ(printed.substr(bannerEnd), reports + "22 files tagged.\n");
 }
 
-TEST(WindowRun, WithoutADisplaySaysSoInOneLine) {
-    TempFolder folder;
-    folder.Write("list.txt", "a.mp3\n");
-    int errors[2];
-    ASSERT_EQ(pipe(errors), 0);
+// ---- Runs in a child, its output kept -----------------------------------
+
+struct WindowRunResult {
+    bool exited = false;  // false: killed after the time for a hang
+    int exitCode = -1;
+    std::string printed;  // standard output
+    std::string said;     // standard error
+};
+
+// coltag-window's main in a child in folder, with environment set up by
+// prepare and SDL events pushed by drive on a thread of its own (nullptr:
+// none). A child still running after 20 s hangs: it is killed.
+WindowRunResult RunWindow(const TempFolder& folder, std::vector<std::string> arguments,
+                          void (*prepare)(), void (*drive)()) {
     pid_t child = fork();
     if (child == 0) {
-        dup2(errors[1], STDERR_FILENO);
-        if (chdir(folder.path.c_str()) != 0) {
+        if (chdir(folder.path.c_str()) != 0 || !std::freopen("out.txt", "w", stdout) ||
+            !std::freopen("err.txt", "w", stderr)) {
             _exit(90);
         }
-        for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
-            unsetenv(name);
+        prepare();
+        if (drive != nullptr) {
+            std::thread driver(drive);
+            driver.detach();
         }
         UseWindowDevice();
-        std::string program = "coltag-window";
-        std::string list = "list.txt";
-        char* argv[] = {program.data(), list.data(), nullptr};
-        ColtagMain(2, argv);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        ColtagMain(static_cast<int>(arguments.size()), argv.data());
     }
-    close(errors[1]);
-    std::string said;
-    char buffer[256];
-    ssize_t got;
-    while ((got = read(errors[0], buffer, sizeof buffer)) > 0) {
-        said.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(errors[0]);
+    WindowRunResult result;
     int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(said, "coltag-window: no display to open a window on (DISPLAY is not set)\n");
+    for (int waited = 0; waited < 2000 && waitpid(child, &status, WNOHANG) == 0; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return result;
+    }
+    result.exited = WIFEXITED(status);
+    result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
+    result.printed = folder.Read("out.txt");
+    result.said = folder.Read("err.txt");
+    return result;
+}
+
+void ForgetDisplays() {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        unsetenv(name);
+    }
+}
+
+// A display number that no X server on this machine serves.
+std::string UnservedDisplay() {
+    for (int number = 150;; ++number) {
+        std::string name = ":" + std::to_string(number);
+        if (access(("/tmp/.X11-unix/X" + name.substr(1)).c_str(), F_OK) != 0) {
+            return name;
+        }
+    }
+}
+
+std::string unserved;
+
+void NameUnservedDisplay() {
+    ForgetDisplays();
+    setenv("DISPLAY", unserved.c_str(), 1);
+}
+void NameRelativeWayland() {
+    ForgetDisplays();
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+}
+void NameAbsentWayland() {
+    ForgetDisplays();
+    setenv("WAYLAND_DISPLAY", "/nonexistent/wayland-0", 1);
+}
+void NameBoth() {
+    NameAbsentWayland();
+    setenv("DISPLAY", unserved.c_str(), 1);
+}
+
+// Where no display answers, the run ends at once with one line: before, a
+// display named but not served left SDL's offscreen driver, a window that
+// nobody sees, running until killed.
+TEST(WindowRun, WhereNoDisplayAnswersSaysSoInOneLine) {
+    unserved = UnservedDisplay();
+    struct RefusalCase {
+        const char* note;
+        void (*prepare)();
+        std::string reason;
+    };
+    const RefusalCase cases[] = {
+        {"no display named", ForgetDisplays, "DISPLAY is not set"},
+        {"an X display without a server", NameUnservedDisplay,
+         "none answers at DISPLAY=" + unserved},
+        {"a Wayland socket name without XDG_RUNTIME_DIR", NameRelativeWayland,
+         "WAYLAND_DISPLAY=wayland-0 without XDG_RUNTIME_DIR"},
+        {"a Wayland socket that is not there", NameAbsentWayland,
+         "none answers at WAYLAND_DISPLAY=/nonexistent/wayland-0"},
+        {"both, neither served", NameBoth,
+         "none answers at DISPLAY=" + unserved + ", WAYLAND_DISPLAY=/nonexistent/wayland-0"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        TempFolder folder;
+        folder.Write("list.txt", "a.mp3\n");
+        WindowRunResult run = RunWindow(folder, {"coltag-window", "list.txt"}, c.prepare, nullptr);
+        ASSERT_TRUE(run.exited) << "still running";
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.said, "coltag-window: no display to open a window on (" + c.reason + ")\n");
+        EXPECT_EQ(run.printed, "");
+    }
+}
+
+// The help is the program's own, and needs no display.
+TEST(WindowRun, HelpNamesColtagWindow) {
+    TempFolder folder;
+    WindowRunResult run =
+        RunWindow(folder, {"/usr/local/bin/coltag-window", "--help"}, ForgetDisplays, nullptr);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(
+        run.printed.starts_with("Usage: coltag-window [options] description_file\n"
+                                "       coltag-window --help | --version\n"))
+        << run.printed;
+    for (const char* example :
+         {"  coltag-window -l tracks.txt\n", "  coltag-window --layout rock.layout tracks.txt\n"}) {
+        EXPECT_NE(run.printed.find(example), std::string::npos) << example;
+    }
+    EXPECT_EQ(run.printed.find("  coltag -"), std::string::npos) << "an example of the terminal's";
+    EXPECT_TRUE(run.printed.ends_with("\nSee coltag(1) for more.\n"));
+}
+
+void UseDummyDriver() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+SDL_Event Quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+// What the window manager sends first for the close button.
+SDL_Event CloseWindow() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    return event;
+}
+
+void CloseInFilename() {
+    AwaitWindow();
+    Push(CloseWindow());
+    Push(Quit());
+}
+void QuitInArtist() {
+    MarkFilename(2);
+    Push(Quit());
+}
+void CloseInArtist() {
+    MarkFilename(2);
+    Push(CloseWindow());
+}
+// b.mp3 has a tag already: "Confirm" asks about it.
+void CloseInConfirm() {
+    DriveRun(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Push(CloseWindow());
+    Push(Quit());
+}
+
+// A close request is Ctrl+C: exit code 130, the lines of the run so far on
+// standard output, and in the passes the files before the one in hand
+// tagged, the rest untouched.
+TEST(WindowRun, ACloseRequestEndsTheRunAsCtrlCDoes) {
+    struct CloseCase {
+        const char* note;
+        void (*drive)();
+        bool firstTagged;
+        const char* printedEnd;
+    };
+    const CloseCase cases[] = {
+        {"the close button in the Filename selection", CloseInFilename, false, "developers\n"},
+        {"a quit alone in the Artist selection", QuitInArtist, false, "developers\n"},
+        {"a close alone in the Artist selection", CloseInArtist, false, "developers\n"},
+        {"the close button while Confirm asks about the second file", CloseInConfirm, true,
+         "Tagging a.mp3 file...\nInterrupted: 1 file tagged.\n"},
+    };
+    const std::string audio = MpegFrames(8, 'm');
+    const std::string storedTag = "TAG" + std::string(125, 's');
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        TempFolder folder;
+        folder.Write("list.txt", "a.mp3 Tune\nb.mp3 Tune\n");
+        folder.Write("a.mp3", audio);
+        folder.Write("b.mp3", audio + storedTag);
+        WindowRunResult run =
+            RunWindow(folder, {"coltag-window", "list.txt"}, UseDummyDriver, c.drive);
+        ASSERT_TRUE(run.exited) << "still running";
+        EXPECT_EQ(run.exitCode, 130) << run.printed << run.said;
+        EXPECT_TRUE(run.printed.starts_with("coltag ")) << run.printed;
+        EXPECT_TRUE(run.printed.ends_with(c.printedEnd)) << run.printed;
+        std::string first = folder.Read("a.mp3");
+        EXPECT_EQ(first.size(), audio.size() + (c.firstTagged ? 128u : 0u));
+        EXPECT_EQ(folder.Read("b.mp3"), audio + storedTag);
+    }
 }
 
 }  // namespace
