@@ -121,7 +121,10 @@ bool BringIntoView(const ScreenRegion& region) {
                          columnsOut ? region.leftColumn - Listing.left : 0);
 }
 
+// Nothing is typed while a block is marked, so no cursor shows; it is back
+// for what comes after.
 void EnterSelector(ScreenRegion& region, SelectorState& state) {
+    HideCursor();
     region.active = 1;
     region.anchorRow = region.topRow;
     ShowBlockHighlight(region, state.mask);
@@ -537,6 +540,7 @@ void MouseAction(ScreenRegion& region, SelectorState& state) {
 // the key or click that closes it, so the pass has nothing more to do.
 void ShowHelp(const ScreenRegion& region, const SelectorState& state) {
     ShowSelectionKeys(state.mode, &region == referenceRegion);
+    HideCursor();  // the box shows it again as it closes
     LastKey = 0;
 }
 
@@ -576,6 +580,7 @@ void RunPass(ScreenRegion& region, SelectorState& state) {
 }
 
 void LeaveSelector(ScreenRegion& region, const SelectorState& state) {
+    ShowCursor();
     if (state.quit || (LastKey == escapeKey && (state.rightShift || state.leftShift))) {
         RestoreScreen();
         WriteText("Interrupted by user...");

@@ -31,7 +31,10 @@ class KeyHelpRun(unittest.TestCase):
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def shown(self):
-        cursor = self.session.tmux("display", "-p", "-t", "t", "#{cursor_x},#{cursor_y}")
+        """The screen, and the cursor's place where it shows: a hidden cursor
+        has no place the user could see."""
+        cursor = self.session.tmux(
+            "display", "-p", "-t", "t", "#{?cursor_flag,#{cursor_x}/#{cursor_y},hidden}")
         return self.session.screen() + "cursor " + cursor
 
     def help_comes_and_goes(self, title, keys):
