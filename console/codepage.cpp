@@ -1,9 +1,8 @@
-// Code page 437 and the glyphs loaded over it.
+// Code page 437: its 256 characters, and the way back from Unicode.
 #include "console/codepage.h"
 
 #include <cstring>
 
-#include "console/cell_width.h"
 #include "console/console.h"
 
 namespace {
@@ -47,13 +46,6 @@ constexpr char32_t codePage437[256] = {
 };
 // clang-format on
 
-constexpr int glyphRowCount = 16;
-
-// A loaded glyph's character is 0 while the code shows its code page 437 one.
-char32_t loadedCharacters[256] = {};
-std::uint8_t loadedRows[256][glyphRowCount] = {};
-bool rowsLoaded[256] = {};
-
 }  // namespace
 
 char32_t CodePage437Character(std::uint8_t code) {
@@ -70,32 +62,6 @@ int CodePage437Code(char32_t character) {
         }
     }
     return -1;
-}
-
-char32_t DisplayedCharacter(std::uint8_t code) {
-    return loadedCharacters[code] != 0 ? loadedCharacters[code] : codePage437[code];
-}
-
-char32_t DisplayedCharacter(const ScreenCell& cell) {
-    if (cell.unicode == 0) {
-        return DisplayedCharacter(cell.character);
-    }
-    return TakesOneCell(cell.unicode) ? cell.unicode : placeholderCharacter;
-}
-
-bool ShowsBlank(const ScreenCell& cell) {
-    char32_t shown = DisplayedCharacter(cell);
-    return shown == U' ' || shown == U'\u00A0';
-}
-
-ScreenCell UnicodeCell(char32_t character, TextAttribute attribute) {
-    char32_t shown = TakesOneCell(character) ? character : placeholderCharacter;
-    int code = CodePage437Code(shown);
-    return {static_cast<std::uint8_t>(code < 0 ? '?' : code), attribute, shown};
-}
-
-const std::uint8_t* LoadedGlyphRows(std::uint8_t code) {
-    return rowsLoaded[code] ? loadedRows[code] : nullptr;
 }
 
 void AppendUtf8(std::string& out, char32_t character) {
@@ -118,18 +84,4 @@ void AppendUtf8(std::string& out, char32_t character) {
         byte(0x80 | ((character >> 6) & 0x3F));
         byte(0x80 | (character & 0x3F));
     }
-}
-
-// A shape the terminal would act on, or draw other than one cell, keeps the
-// code's own character on the terminal; its rows are kept all the same.
-void LoadGlyph(std::uint8_t code, const std::uint8_t rows[16], char32_t shape) {
-    std::memcpy(loadedRows[code], rows, glyphRowCount);
-    rowsLoaded[code] = true;
-    loadedCharacters[code] = TakesOneCell(shape) ? shape : 0;
-}
-
-void RestoreFont() {
-    std::memset(loadedCharacters, 0, sizeof loadedCharacters);
-    std::memset(loadedRows, 0, sizeof loadedRows);
-    std::memset(rowsLoaded, 0, sizeof rowsLoaded);
 }

@@ -8,6 +8,7 @@
 
 #include "console/codepage.h"
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/screen.h"
 
 ScreenCell ScreenCells[screenCellCount];

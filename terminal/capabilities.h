@@ -26,7 +26,7 @@ struct TerminalCapabilities {
     ColourFacts colourFacts;             // what the colour mode was chosen from; TERM linux too
     // The keys the terminfo entry of TERM names beyond the decoding tables.
     std::vector<TerminfoKey> terminfoKeys;
-    TerminfoErasing erasing;             // what terminfo says of TERM's erasing
+    TerminfoErasing erasing;  // what terminfo says of TERM's erasing
 };
 
 // Reads the environment and sends the questions; it does not wait. The

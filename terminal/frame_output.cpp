@@ -14,6 +14,7 @@
 
 #include "console/cell_width.h"
 #include "console/codepage.h"
+#include "console/glyphs.h"
 #include "console/palette.h"
 
 namespace {

@@ -189,8 +189,7 @@ void Suspend() {
 }  // namespace
 
 const TerminalDevice userTerminal = {
-    IsTerminal, EnterRawMode, LeaveRawMode, LetKeysSignal,     Write,
-    Read,       Size,         Environment,  TerminfoColoursOf, Print,
-    PrintError, Suspend,      Exit,         nullptr,           TerminfoKeysOf,
-    TerminfoErasingOf};
+    IsTerminal,     EnterRawMode,      LeaveRawMode, LetKeysSignal, Write,   Read, Size,
+    Environment,    TerminfoColoursOf, Print,        PrintError,    Suspend, Exit, nullptr,
+    TerminfoKeysOf, TerminfoErasingOf};
 const TerminalDevice* device = &userTerminal;

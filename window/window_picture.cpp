@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/codepage.h"
+#include "console/glyphs.h"
 #include "console/palette.h"
 #include "window/vga_font.h"
 

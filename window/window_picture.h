@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/glyphs.h"
 
 inline constexpr int pictureCellWidth = 9;
 inline constexpr int pictureCellHeight = 16;

@@ -1,4 +1,5 @@
 #include "console/codepage.h"
+#include "console/glyphs.h"
 
 #include <gtest/gtest.h>
 

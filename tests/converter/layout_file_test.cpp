@@ -235,8 +235,8 @@ TEST(LayoutRefusal, Id3v2AndTrackAreTakenAndOptional) {
 struct WidthCase {
     const char* note;
     std::string text;
-    bool id3v2Run;        // --id3v2 on the run's command line
-    std::string problem;  // empty: taken
+    bool id3v2Run;              // --id3v2 on the run's command line
+    std::string problem;        // empty: taken
     bool longNamesRun = false;  // --long-names on it
     int widened = 1;            // the field whose right column is then 70, -1 the Filename's
 };

@@ -9,6 +9,7 @@
 
 #include "console/codepage.h"
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "dialog/dialog_drawing.h"
 #include "dialog/dialog_record.h"
 #include "tests/support/headless_device.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/codepage.h"
+#include "console/glyphs.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/codepage.h"
+#include "console/glyphs.h"
 
 namespace {
 

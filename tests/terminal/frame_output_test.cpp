@@ -13,6 +13,7 @@
 
 #include "console/cell_width.h"
 #include "console/codepage.h"
+#include "console/glyphs.h"
 #include "console/palette.h"
 
 namespace {
