@@ -1,6 +1,8 @@
 // Layout files: JSON read and written with nlohmann-json, every key checked
 // before a layout is taken, so that a file that is not a layout is refused
-// before the run writes anything.
+// before the run writes anything. One file: writing, reading and placing
+// share the keys, their limits and the rows' forms, which must not drift
+// apart.
 #include "converter/layout_file.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,8 @@
 // The region selector: one rectangle of the description marked with the
 // keyboard or the mouse, shown all the time by its highlight. The listing's
-// window follows the edge being moved.
+// window follows the edge being moved. One file: keys, drags and the wheel
+// change the one rectangle through one state and one redraw, and apart they
+// would each need the other's.
 #include "selector/region_selector.h"
 
 #include <algorithm>
