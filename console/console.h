@@ -88,6 +88,10 @@ void HideCursor();
 std::uint8_t GetKey();
 // True while a key, or the second half of an extended key, waits.
 bool KeyWaiting();
+// The same look, but it stops at a mouse report: the report, and what came
+// after it, stay for the mouse's next look. Dropping keys typed ahead with it
+// never drops a press that came after them.
+bool KeyWaitingBeforeMouse();
 
 struct ShiftState {
     bool right;

@@ -66,6 +66,27 @@ bool KeyWaiting() {
     return TypedByteWaiting();
 }
 
+namespace {
+
+// What has come is queued without taking any of it; true when a mouse report
+// is the next to take.
+bool MouseReportComesNext() {
+    PrepareDeviceInput(false);
+    bool keysWait = TapAwaitingRead();
+    if (!InputQueued(keysWait)) {
+        ReadDeviceInput(0);
+    }
+    return MouseInputNext(keysWait);
+}
+
+}  // namespace
+
+bool KeyWaitingBeforeMouse() {
+    while (!TypedByteWaiting() && !MouseReportComesNext() && PumpInput(false)) {
+    }
+    return TypedByteWaiting();
+}
+
 void PollKeyboard() {
     PumpInput(true);
 }

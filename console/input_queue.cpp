@@ -34,6 +34,11 @@ bool TakeInput(InputEvent& event, bool keysWait) {
     return true;
 }
 
+bool MouseInputNext(bool keysWait) {
+    auto next = NextToTake(keysWait);
+    return next != queue.end() && next->kind == InputEvent::Kind::Mouse;
+}
+
 void ClearInputQueue() {
     queue.clear();
 }

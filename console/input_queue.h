@@ -12,5 +12,7 @@ void QueueInput(const InputEvent& event);
 // that a drag is not held up by a key the program reads only afterwards.
 bool InputQueued(bool keysWait);
 bool TakeInput(InputEvent& event, bool keysWait);
+// Whether what TakeInput would give is a mouse event.
+bool MouseInputNext(bool keysWait);
 
 void ClearInputQueue();

@@ -135,7 +135,7 @@ void EnterSelector(ScreenRegion& region, SelectorState& state) {
     }
     ShowWindowPosition();
     state.latest = LastMouseState();
-    while (KeyWaiting()) {
+    while (KeyWaitingBeforeMouse()) {
         GetKey();
     }
     if (MousePresent) {
@@ -151,7 +151,7 @@ void WaitForEvent(SelectorState& state) {
     for (;;) {
         LastKey = 0;
         state.latest = ReadMouse();
-        state.keyWaiting = KeyWaiting();
+        state.keyWaiting = KeyWaitingBeforeMouse();
         RefreshSelectionPrompt();
         if (state.keyWaiting || (MousePresent && state.latest != start)) {
             return;
@@ -549,7 +549,7 @@ void ShowHelp(const ScreenRegion& region, const SelectorState& state) {
 // One event a pass: what was typed ahead meanwhile is dropped, except that its
 // last key, when it is Enter or ESC, ends the selection.
 void DropTypeAhead() {
-    while (KeyWaiting()) {
+    while (KeyWaitingBeforeMouse()) {
         LastKey = GetKey();
     }
 }

@@ -86,6 +86,24 @@ TEST_F(MouseTest, ReportsThatCameTogetherAreSeenOneALook) {
     EXPECT_EQ(ReadMouse(), (MouseState{152, 56, 0}));
 }
 
+// Keys typed ahead are dropped up to the next mouse report only: the press
+// behind them is left for the mouse's look, and the key behind the press for
+// the look after it. KeyWaiting alone takes the reports in on its way.
+TEST_F(MouseTest, KeysBeforeAReportAreLookedAtWithoutTakingTheReport) {
+    HeadlessPushBurst({KeyPress('a', 0, 'a'), KeyRelease('a'), MouseReport(11, 6, 1),
+                       MouseReport(11, 6, 0), KeyPress('b', 0, 'b'), KeyRelease('b')});
+    AwaitScript();
+    ASSERT_TRUE(KeyWaitingBeforeMouse());
+    EXPECT_EQ(GetKey(), 'a');
+    EXPECT_FALSE(KeyWaitingBeforeMouse()) << "the press comes first";
+    EXPECT_EQ(LastMouseState().buttons, 0) << "and was not taken";
+    EXPECT_EQ(ReadMouse(), (MouseState{80, 40, 1}));
+    EXPECT_FALSE(KeyWaitingBeforeMouse()) << "the release comes first";
+    EXPECT_EQ(ReadMouse(), (MouseState{80, 40, 0}));
+    ASSERT_TRUE(KeyWaitingBeforeMouse());
+    EXPECT_EQ(GetKey(), 'b');
+}
+
 struct LimitCase {
     const char* note;
     int column;

@@ -876,3 +876,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StepKeys>& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct AcceptThenDrag {
+    const char* note;
+    bool rightClick;  // the Artist block accepted by the right button, not Enter
+    int pauseMs;      // between the accept and the next drag; -1: both in one write
+};
+
+void PrintTo(const AcceptThenDrag& c, std::ostream* os) {
+    *os << c.note;
+}
+
+std::string Drag(int fromColumn, int toColumn, int row) {
+    const std::string r = std::to_string(row);
+    return "\x1b[<0;" + std::to_string(fromColumn) + ";" + r + "M\x1b[<32;" +
+           std::to_string(toColumn) + ";" + r + "M\x1b[<0;" + std::to_string(toColumn) + ";" + r +
+           "m";
+}
+
+std::string RightClick(int column, int row) {
+    const std::string at = std::to_string(column) + ";" + std::to_string(row);
+    return "\x1b[<2;" + at + "M\x1b[<2;" + at + "m";
+}
+
+class DragAfterAnAccept : public testing::TestWithParam<AcceptThenDrag> {};
+
+// The drag that follows an accept starts at its own press, whether the
+// accept was the right button or Enter, and at any pace: the Title block
+// gets its columns, and the tag its title.
+TEST_P(DragAfterAnAccept, StartsAtItsPress) {
+    const AcceptThenDrag& c = GetParam();
+    TempFolder folder;
+    const std::string body = MpegFrames(2, 'm');
+    folder.Write("a.mp3", body);
+    PtyOptions options = RunOnList(folder, "a.mp3 ArtistA TitleA (reprise)\n");
+    PtyRun run;
+    ASSERT_TRUE(StartInPty(run, binary, options));
+    ASSERT_TRUE(ReadPtyUntilSelecting(run, 5000)) << run.output;
+    for (const char* key : {"\x1b[1;2C", "\x1b[1;2C", "\x1b[1;2C", "\x1b[1;2C", "\r"}) {
+        SendToPty(run, key);  // columns 1-5, a key at a time as typed
+        KeepReading(run, 50);
+    }
+    ASSERT_TRUE(ReadPtyUntil(run, "+SelectedArea+", 5000)) << run.output;
+    SendToPty(run, "\r");
+    ASSERT_TRUE(ReadPtyUntil(run, "Artist", 5000, run.output.size())) << run.output;
+    const std::string accept = c.rightClick ? RightClick(13, 1) : "\r";
+    const std::string title = Drag(15, 30, 1) + RightClick(30, 1);
+    if (c.pauseMs < 0) {
+        SendToPty(run, Drag(7, 13, 1) + accept + title);
+    } else {
+        SendToPty(run, Drag(7, 13, 1) + accept);
+        KeepReading(run, c.pauseMs);
+        SendToPty(run, title);
+    }
+    KeepReading(run, 200);
+    SendToPty(run, "\x1b");
+    KeepReading(run, 100);
+    SendToPty(run, "\x1b");
+    KeepReading(run, 100);
+    SendToPty(run, "\x1b");
+    EXPECT_EQ(WaitForPtyExit(run, 5000), 0) << run.output;
+    ClosePty(run);
+    const std::string tag = folder.Read("a.mp3").substr(body.size());
+    ASSERT_EQ(tag.size(), 128u);
+    EXPECT_EQ(tag.substr(3, 30), "TitleA (reprise)" + std::string(14, ' '));
+    EXPECT_EQ(tag.substr(33, 30), "ArtistA" + std::string(23, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, DragAfterAnAccept,
+    testing::Values(AcceptThenDrag{"right button, the drag in the same read", true, -1},
+                    AcceptThenDrag{"right button, the drag at once", true, 0},
+                    AcceptThenDrag{"right button, the drag after a pause", true, 300},
+                    AcceptThenDrag{"Enter, the drag in the same read", false, -1},
+                    AcceptThenDrag{"Enter, the drag at once", false, 0},
+                    AcceptThenDrag{"Enter, the drag after a pause", false, 300}));
+
+}  // namespace
