@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -514,10 +515,23 @@ void CloseInArtist() {
     MarkFilename(2);
     Push(CloseWindow());
 }
-// b.mp3 has a tag already: "Confirm" asks about it.
+// Whether the screen holds text, read from the driving thread while the run
+// draws: the run only waits in a dialog when this is asked.
+bool ScreenShows(std::string_view text) {
+    std::string shown;
+    for (const ScreenCell& cell : ScreenCells) {
+        shown += static_cast<char>(cell.character);
+    }
+    return shown.find(text) != std::string::npos;
+}
+
+// b.mp3 has a tag already: "Confirm" asks about it, however slow the build.
 void CloseInConfirm() {
     DriveRun(2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int waited = 0; waited < 20000 && !ScreenShows("TAGged"); waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Push(CloseWindow());
     Push(Quit());
 }
