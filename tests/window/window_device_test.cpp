@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/mouse.h"
 #include "console/pc_keyboard.h"
 #include "converter/driver.h"
 #include "tests/converter/audio_fixtures.h"
@@ -227,23 +228,56 @@ void AwaitWindow() {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
+// Whether the screen holds text, read from the driving thread while the run
+// draws: the run only waits in a dialog when this is asked.
+bool ScreenShows(std::string_view text) {
+    std::string shown;
+    for (const ScreenCell& cell : ScreenCells) {
+        shown += static_cast<char>(cell.character);
+    }
+    return shown.find(text) != std::string::npos;
+}
+
+// Waits, however slow the build, until the screen holds text: keys for a
+// step that has not begun would be dropped as typed ahead.
+void AwaitScreen(std::string_view text) {
+    for (int waited = 0; waited < 20000 && !ScreenShows(text); waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The selection of field has begun and looks at the input: its prompt shows,
+// and the pointer too, which the selector shows once it has dropped what was
+// typed ahead.
+void AwaitSelection(const std::string& field) {
+    const std::string prompt = "Select the block of " + field + "!";
+    for (int waited = 0; waited < 20000 && !(ScreenShows(prompt) && MousePointerShown());
+         waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // Drags the Filename block over rows 1 to lastRow, columns 1-5, accepts with
 // the right button, no affixes: the Artist selection comes.
 void MarkFilename(int lastRow) {
     AwaitWindow();
+    AwaitSelection("Filename");
     Push(MouseMotion(1, 1, 0));
     Push(MouseButton(true, SDL_BUTTON_LEFT, 1, 1));
     Push(MouseMotion(5, lastRow, SDL_BUTTON_LMASK));
     Push(MouseButton(false, SDL_BUTTON_LEFT, 5, lastRow));
     Push(MouseButton(true, SDL_BUTTON_RIGHT, 5, lastRow));
     Push(MouseButton(false, SDL_BUTTON_RIGHT, 5, lastRow));
+    AwaitScreen("+SelectedArea+");
     PushKey(SDL_SCANCODE_RETURN);  // the affix editor
 }
 
 // After the Filename block: Artist skipped, the Title block by the keys
 // (Right Shift held), the rest skipped.
 void MarkTitle() {
-    PushKey(SDL_SCANCODE_ESCAPE);  // Artist
+    AwaitSelection("Artist");
+    PushKey(SDL_SCANCODE_ESCAPE);
+    AwaitSelection("Title");
     for (int k = 0; k < 2; ++k) {
         PushKey(SDL_SCANCODE_RIGHT);  // Title from column 5 to 7
     }
@@ -261,7 +295,8 @@ void MarkTitle() {
     shift.key = SdlKey(SDL_SCANCODE_RSHIFT, false);
     Push(shift);
     PushKey(SDL_SCANCODE_RETURN);
-    for (int k = 0; k < 3; ++k) {
+    for (const char* field : {"Album", "Comment", "Year"}) {
+        AwaitSelection(field);
         PushKey(SDL_SCANCODE_ESCAPE);
     }
 }
@@ -515,22 +550,10 @@ void CloseInArtist() {
     MarkFilename(2);
     Push(CloseWindow());
 }
-// Whether the screen holds text, read from the driving thread while the run
-// draws: the run only waits in a dialog when this is asked.
-bool ScreenShows(std::string_view text) {
-    std::string shown;
-    for (const ScreenCell& cell : ScreenCells) {
-        shown += static_cast<char>(cell.character);
-    }
-    return shown.find(text) != std::string::npos;
-}
-
 // b.mp3 has a tag already: "Confirm" asks about it, however slow the build.
 void CloseInConfirm() {
     DriveRun(2);
-    for (int waited = 0; waited < 20000 && !ScreenShows("TAGged"); waited += 20) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    AwaitScreen("TAGged");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Push(CloseWindow());
     Push(Quit());
