@@ -69,7 +69,7 @@ void StartAtTheBeginning() {
 
 ssize_t TakeHeldBytes(char* into) {
     std::size_t count = std::min<std::size_t>(heldText.length - heldPosition, descriptionBlockSize);
-    std::memcpy(into, heldText.bytes.data() + heldPosition, count);
+    std::memcpy(into, heldText.bytes.Start() + heldPosition, count);
     heldPosition += count;
     return static_cast<ssize_t>(count);
 }

@@ -11,12 +11,10 @@
 #include <string_view>
 
 #include "console/bounded_text.h"
+#include "description/description_stream.h"
 
 inline constexpr int descriptionBlockSize = 128 * 1024;
 
-// The most a description that is no regular file may hold up to its end or
-// its first 1Ah.
-inline constexpr long long descriptionMemoryLimit = 64LL * 1024 * 1024;
 // What OpenDescriptionFile gives for one that holds more; no system error code.
 inline constexpr std::uint8_t descriptionTooLong = 0xFF;
 

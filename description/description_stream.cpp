@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "console/console.h"
-#include "description/description_file.h"
 
 namespace {
 
@@ -89,8 +88,8 @@ bool HoldStream(int handle, HeldText& text, std::string_view place) {
         StopWithRunTimeError(errno, place);
     }
     while (text.length <= static_cast<std::size_t>(descriptionMemoryLimit)) {
-        char* fresh = text.bytes.data() + text.length;
-        ssize_t got = ReadStream(handle, fresh, text.bytes.size() - text.length, place);
+        char* fresh = text.bytes.Start() + text.length;
+        ssize_t got = ReadStream(handle, fresh, text.bytes.Room() - text.length, place);
         if (const void* end = std::memchr(fresh, endOfText, static_cast<std::size_t>(got))) {
             text.length += static_cast<std::size_t>(static_cast<const char*>(end) - fresh);
             return true;

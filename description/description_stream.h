@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <string_view>
 
+// The most a description that is no regular file may hold up to its end or
+// its first 1Ah.
+inline constexpr long long descriptionMemoryLimit = 64LL * 1024 * 1024;
+
 // Address space for the most a held text may take, reserved at once but
 // taken from the system only page by page as the text is read into it: a
 // text costs its own size and is never copied to grow.
@@ -17,8 +21,8 @@ class HeldRoom {
     ~HeldRoom();
     // Reserves the room once; false when the system has no address space for it.
     bool Reserve();
-    char* data() const { return start; }
-    std::size_t size() const { return length; }
+    char* Start() const { return start; }
+    std::size_t Room() const { return length; }
 
   private:
     char* start = nullptr;

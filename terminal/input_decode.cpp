@@ -137,16 +137,6 @@ void DeliverKey(Decoding& decoding, KeyEvent key, bool carriesEventType) {
 
 // ---- Tables of sequence forms ----
 
-const SequenceForm* FindForm(std::span<const SequenceForm> table, const Sequence& sequence) {
-    for (const SequenceForm& form : table) {
-        if (form.marker == sequence.marker && form.intermediate == sequence.intermediate &&
-            form.finalByte == sequence.finalByte) {
-            return &form;
-        }
-    }
-    return nullptr;
-}
-
 namespace {
 
 std::size_t PartialSequence(Decoding& decoding, std::string_view bytes, std::size_t length) {

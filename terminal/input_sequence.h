@@ -74,6 +74,17 @@ inline int ParameterValue(const Sequence& sequence, int index) {
     return static_cast<int>(sequence.parameters[index].values[0]);
 }
 
+// The row of table whose form the sequence has, or nullptr.
+inline const SequenceForm* FindForm(std::span<const SequenceForm> table, const Sequence& sequence) {
+    for (const SequenceForm& form : table) {
+        if (form.marker == sequence.marker && form.intermediate == sequence.intermediate &&
+            form.finalByte == sequence.finalByte) {
+            return &form;
+        }
+    }
+    return nullptr;
+}
+
 // What a piece that may still grow uses: nothing, so that it waits for the
 // next read, or with final the whole tail, which is dropped.
 inline std::size_t PartialTail(const Decoding& decoding, std::string_view bytes) {
@@ -94,8 +105,6 @@ KeyEvent PlainKey(std::uint32_t key, std::uint8_t modifiers = 0);
 // report releases, and only when the terminal was asked to; everything else
 // is a press, and a release it carries is dropped.
 void DeliverKey(Decoding& decoding, KeyEvent key, bool carriesEventType);
-// The row of table whose form the sequence has, or nullptr.
-const SequenceForm* FindForm(std::span<const SequenceForm> table, const Sequence& sequence);
 // bytes begin with ESC: the piece it starts as the tables decode it (a CSI or
 // SS3 sequence, XTVERSION's answer, Alt with a key when altPrefix allows it,
 // or the Escape key); the bytes used, zero while it may still grow.
