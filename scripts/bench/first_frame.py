@@ -5,18 +5,14 @@ query at once: the median, fastest and slowest of several runs.
 
 Usage: first_frame.py BINARY LIST [runs]
 """
-import fcntl
 import os
-import pty
-import select
 import signal
 import statistics
-import struct
 import sys
-import termios
 import time
 
-BEGIN_FRAME = b"\x1b[?2026h"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from startup_time import await_frame, start_in_pty  # noqa: E402
 
 
 def first_line_text(listing):
@@ -30,26 +26,8 @@ def first_line_text(listing):
 
 def one_run(binary, listing, shown_text):
     started = time.monotonic()
-    child, master = pty.fork()
-    if child == 0:
-        os.environ["TERM"] = "xterm-256color"
-        os.execv(binary, [binary, listing])
-    fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    output = bytearray()
-    answered = False
-    shown = None
-    deadline = started + 20.0
-    while shown is None and time.monotonic() < deadline:
-        ready, _, _ = select.select([master], [], [], 0.01)
-        if not ready:
-            continue
-        output += os.read(master, 65536)
-        if not answered and b"\x1b[c" in output:
-            os.write(master, b"\x1b[?62c")
-            answered = True
-        frame = output.find(BEGIN_FRAME)
-        if frame >= 0 and shown_text in output[frame:]:
-            shown = time.monotonic()
+    child, master = start_in_pty(binary, [listing])
+    shown = await_frame(master, shown_text, True, 20.0)
     os.kill(child, signal.SIGTERM)
     os.waitpid(child, 0)
     os.close(master)

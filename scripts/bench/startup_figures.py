@@ -11,19 +11,16 @@ median of the ratios pair by pair, and a peak the largest of the runs.
 Usage: startup_figures.py BINARY_A BINARY_B [runs]
 """
 import os
-import pty
 import select
 import signal
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
-import fcntl
 import time
 
-BEGIN_FRAME = b"\x1b[?2026h"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from startup_time import await_frame, start_in_pty  # noqa: E402
 
 
 def version_run(binary):
@@ -49,28 +46,8 @@ def high_water_kib(pid):
 
 def listing_run(binary, folder):
     started = time.monotonic()
-    child, master = pty.fork()
-    if child == 0:
-        os.chdir(folder)
-        os.environ["TERM"] = "xterm-256color"
-        os.environ.pop("COLORTERM", None)
-        os.execv(binary, [binary, "list.txt"])
-    fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    output = bytearray()
-    answered = False
-    shown = None
-    deadline = started + 5.0
-    while shown is None and time.monotonic() < deadline:
-        ready, _, _ = select.select([master], [], [], 0.01)
-        if not ready:
-            continue
-        output += os.read(master, 65536)
-        if not answered and b"\x1b[c" in output:
-            os.write(master, b"\x1b[?62c")
-            answered = True
-        frame = output.find(BEGIN_FRAME)
-        if frame >= 0 and b"Filename" in output[frame:]:
-            shown = time.monotonic()
+    child, master = start_in_pty(binary, ["list.txt"], folder, unset=("COLORTERM",))
+    shown = await_frame(master, b"Filename", True, 5.0)
     peak = high_water_kib(child)
     if shown is None:
         os.kill(child, signal.SIGTERM)
@@ -88,7 +65,7 @@ def listing_run(binary, folder):
                 os.read(master, 65536)
             except OSError:
                 pass
-        if time.monotonic() > deadline + 5:
+        if time.monotonic() > started + 10:
             os.kill(child, signal.SIGKILL)
     os.close(master)
     if shown is None:

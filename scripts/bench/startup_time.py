@@ -21,19 +21,28 @@ import time
 BEGIN_FRAME = b"\x1b[?2026h"
 
 
-def one_run(binary, answering, folder):
-    started = time.monotonic()
+def start_in_pty(binary, arguments, folder=None, unset=()):
+    """The binary started in an 80x25 pseudo-terminal as xterm-256color, with
+    the environment variables named in unset taken away: (child, master)."""
     child, master = pty.fork()
     if child == 0:
-        os.chdir(folder)
+        if folder is not None:
+            os.chdir(folder)
         os.environ["TERM"] = "xterm-256color"
-        os.execv(binary, [binary, "list.txt"])
+        for name in unset:
+            os.environ.pop(name, None)
+        os.execv(binary, [binary] + arguments)
     fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    return child, master
+
+
+def await_frame(master, shown_text, answering, timeout):
+    """The moment a frame that shows shown_text came, the capability query
+    answered as xterm does meanwhile (or never); None after timeout seconds."""
+    deadline = time.monotonic() + timeout
     output = bytearray()
     answered = False
-    shown = None
-    deadline = started + 5.0
-    while shown is None and time.monotonic() < deadline:
+    while time.monotonic() < deadline:
         ready, _, _ = select.select([master], [], [], 0.01)
         if not ready:
             continue
@@ -42,8 +51,15 @@ def one_run(binary, answering, folder):
             os.write(master, b"\x1b[?62c")
             answered = True
         frame = output.find(BEGIN_FRAME)
-        if frame >= 0 and b"Filename" in output[frame:]:
-            shown = time.monotonic()
+        if frame >= 0 and shown_text in output[frame:]:
+            return time.monotonic()
+    return None
+
+
+def one_run(binary, answering, folder):
+    started = time.monotonic()
+    child, master = start_in_pty(binary, ["list.txt"], folder)
+    shown = await_frame(master, b"Filename", answering, 5.0)
     os.kill(child, signal.SIGTERM)
     os.waitpid(child, 0)
     os.close(master)
