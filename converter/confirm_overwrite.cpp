@@ -97,19 +97,16 @@ void FillLabel(DialogLabel& label, std::uint8_t x, std::uint8_t y, std::uint8_t 
     label.text.Assign(text);
 }
 
-constexpr KeyHelpLine confirmKeys[] = {
-    {"Enter", "overwrite the tag"},
-    {"ESC", "leave the tag as it is"},
-    {"Space, Alt+A", "tick or clear \"Accept choice for all files\""},
-    {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
-    {"F1, ?", "these keys"},
-};
+// The keys that tick the box are named as the dialog takes them: where Alt
+// may not come through, A alone ticks it too.
+constexpr std::string_view tickKeys = "Space, Alt+A";
+constexpr std::string_view tickKeysWithPlainA = "Space, A, Alt+A";
+constexpr int tickLine = 2;
 
-// Where Alt may not come through, A alone ticks the box too.
-constexpr KeyHelpLine confirmKeysWithPlainA[] = {
+KeyHelpLine confirmKeys[] = {
     {"Enter", "overwrite the tag"},
     {"ESC", "leave the tag as it is"},
-    {"Space, A, Alt+A", "tick or clear \"Accept choice for all files\""},
+    {tickKeys, "tick or clear \"Accept choice for all files\""},
     {"Ctrl+C, Ctrl+Z", "stop the run, suspend it"},
     {"F1, ?", "these keys"},
 };
@@ -148,10 +145,8 @@ void FillConfirmDialog(DialogRecord& record, std::u32string_view storedTitle) {
     acceptForAll.checked = 0;
 
     record.plainHotkeys = AltLettersMayArrivePlain();
-    confirmHelp = {"Keys of Confirm",
-                   record.plainHotkeys ? std::span<const KeyHelpLine>(confirmKeysWithPlainA)
-                                       : std::span<const KeyHelpLine>(confirmKeys),
-                   MousePresent};
+    confirmKeys[tickLine].keys = record.plainHotkeys ? tickKeysWithPlainA : tickKeys;
+    confirmHelp = {"Keys of Confirm", confirmKeys, MousePresent};
     record.keyHelp = &confirmHelp;
 }
 
