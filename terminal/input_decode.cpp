@@ -315,7 +315,8 @@ std::size_t DecodeEscapeByTables(Decoding& decoding, std::string_view bytes, boo
     if (versionReport == StringStart::Partial && !decoding.final) {
         return 0;
     }
-    if (altPrefix) {
+    const bool escapePair = bytes[1] == '\x1b' && decoding.decoder.escapePairIsTwoKeys;
+    if (altPrefix && !escapePair) {
         return DecodeAltKey(decoding, bytes);
     }
     DeliverKey(decoding, PlainKey(KeyEscape), false);

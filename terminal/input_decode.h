@@ -36,6 +36,9 @@ struct InputDecoder {
     unsigned char mouseButtons = 0;  // buttons held, as the mouse reports told
     bool droppingSequence = false;   // the rest of an overlong sequence is still to come
     bool droppingString = false;     // the rest of an overlong control string is still to come
+    // Inside tmux or screen, which send two ESC presses that come close as
+    // ESC ESC: that pair is two Escape keys there, never Alt+ESC.
+    bool escapePairIsTwoKeys = false;
     // Keys the terminal's terminfo entry names beyond the tables, as
     // KeysBeyondTables keeps them; whoever sets it keeps them alive.
     std::span<const TerminfoKey> terminfoKeys;

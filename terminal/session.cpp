@@ -59,6 +59,9 @@ constexpr char leaveAlternateScreen[] = "\x1b[?1049l";
 constexpr char kittyKeysHint[] = "F1/?=keys";
 constexpr char legacyKeysHint[] =
     "F1/?=keys  Shift+arrow=RightShift  Ctrl/Alt+arrow=LeftShift  Alt+ESC=Shift+ESC";
+// Inside tmux or screen Alt+ESC cannot be told from two quick ESCs: F10 quits.
+constexpr char multiplexerKeysHint[] =
+    "F1/?=keys  Shift+arrow=RightShift  Ctrl/Alt+arrow=LeftShift  F10=quit";
 
 struct Session {
     bool entered = false;
@@ -211,6 +214,7 @@ void EnterTerminal() {
     InstallSignalHandlers();
     session.capabilities = AskCapabilities();
     session.decoder.terminfoKeys = session.capabilities.terminfoKeys;
+    session.decoder.escapePairIsTwoKeys = InsideMultiplexer();
     session.answerPending = true;
     session.answerDeadline = Clock::now() + answerWait;
     device->size(session.terminalColumns, session.terminalRows);
@@ -255,7 +259,10 @@ void LeaveTerminal() {
 // needed.
 const char* KeysHint() {
     bool pressOnly = !session.answerPending && !session.capabilities.kittyKeyboard;
-    return pressOnly ? legacyKeysHint : kittyKeysHint;
+    if (!pressOnly) {
+        return kittyKeysHint;
+    }
+    return session.decoder.escapePairIsTwoKeys ? multiplexerKeysHint : legacyKeysHint;
 }
 
 void ShowScreen() {

@@ -900,3 +900,42 @@ TEST(RandomInput, AlwaysConsumedWhenFinalAndSplitsAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EscapePairCase {
+    const char* note;
+    std::string_view bytes;
+    bool insideMultiplexer;
+    std::vector<ExpectedKey> keys;
+};
+
+void PrintTo(const EscapePairCase& c, std::ostream* os) {
+    *os << c.note;
+}
+
+class EscapePair : public testing::TestWithParam<EscapePairCase> {};
+
+// tmux and screen send two quick ESC presses as ESC ESC, which is Alt+ESC
+// elsewhere: inside them the pair is two Escape keys; Alt with other keys
+// stays Alt.
+TEST_P(EscapePair, IsAltEscapeOnlyOutsideMultiplexers) {
+    const EscapePairCase& c = GetParam();
+    InputDecoder decoder;
+    decoder.escapePairIsTwoKeys = c.insideMultiplexer;
+    std::vector<InputEvent> events;
+    TerminalReplies replies;
+    EXPECT_EQ(DecodeInput(decoder, c.bytes, true, events, replies), c.bytes.size());
+    EXPECT_EQ(Describe(events), Describe(c.keys, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Multiplexers, EscapePair,
+    testing::Values(EscapePairCase{"ESC ESC in a terminal", "\033\033", false, {{KeyEscape, Alt}}},
+                    EscapePairCase{"ESC ESC inside tmux", "\033\033", true,
+                                   {{KeyEscape}, {KeyEscape}}},
+                    EscapePairCase{"Alt+a inside tmux", "\033a", true, {{'a', Alt}}},
+                    EscapePairCase{"ESC, then an arrow inside tmux", "\033\033[A", true,
+                                   {{KeyEscape}, {KeyUp}}}));
+
+}  // namespace
